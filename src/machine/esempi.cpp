@@ -1,0 +1,86 @@
+#include "esempi.h"
+
+namespace velmora {
+
+// Every line ends with one carriage return, the last line included.
+const std::array<std::string_view, 4> kEsempi{
+    // 162 bytes
+    "I=1,0,0,1,1\r"
+    "\r"
+    "(PARI, 0, PARI, 0, >)\r"
+    "(PARI, 1, DISPARI, 1, >)\r"
+    "(DISPARI, 0, DISPARI, 0, >)\r"
+    "(DISPARI, 1, PARI, 1, >)\r"
+    "(PARI, _, FERMA, 0, -)\r"
+    "(DISPARI, _, FERMA, 1, -)\r",
+    // 166 bytes
+    "I=1,0,0,1,1\r"
+    "\r"
+    "(MUOVEDX,0,MUOVEDX,0,>)\r"
+    "(MUOVEDX,1,MUOVEDX,1,>)\r"
+    "(MUOVEDX,_,INCREMENTA,_,<)\r"
+    "(INCREMENTA,0,STOP,1,-)\r"
+    "(INCREMENTA,1,INCREMENTA,0,<)\r"
+    "(INCREMENTA,_,STOP,1,-)\r",
+    // 238 bytes
+    "I=1,0,1,1,+,1,0,1\r"
+    "\r"
+    "(0,0,0,0,>)\r"
+    "(0,1,0,1,>)\r"
+    "(0,+,0,+,>)\r"
+    "(0,_,1,_,<)\r"
+    "\r"
+    "(1,0,1,1,<)\r"
+    "(1,1,2,0,<)\r"
+    "(1,_,4,E,-)\r"
+    "(1,+,4,_,>)\r"
+    "(4,0,4,_,>)\r"
+    "(4,1,4,_,>)\r"
+    "(4,_,5,_,-)\r"
+    "(5,_,5,_,<)\r"
+    "\r"
+    "(2,0,2,0,<)\r"
+    "(2,1,2,1,<)\r"
+    "(2,+,3,+,<)\r"
+    "\r"
+    "(3,0,0,1,>)\r"
+    "(3,1,3,0,<)\r"
+    "(3,_,0,1,>)\r",
+    // 717 bytes
+    "I=A, A, A, B, A, B, B\r"
+    "\r"
+    "(INIZIO,A,LettoA,A,>)\r"
+    "(INIZIO,B,LettoB,B,>)\r"
+    "(LettoA,A,LettoA,#,>)\r"
+    "(LettoA,B,LettoB,B,>)\r"
+    "(LettoB,B,LettoB,#,>)\r"
+    "(LettoB,A,LettoA,A,>)\r"
+    "(LettoA,_,Torna,@,<)\r"
+    "(LettoB,_,Torna,@,<)\r"
+    "(Torna,A,Torna,A,<)\r"
+    "(Torna,B,Torna,B,<)\r"
+    "(Torna,#,Torna,#,<)\r"
+    "(Torna,@,Torna,@,<)\r"
+    "(Torna,_,Cerca,_,>)\r"
+    "(Cerca,#,Cerca,#,>)\r"
+    "(Cerca,A,MuoviA,#,>)\r"
+    "(Cerca,B,MuoviB,#,>)\r"
+    "(Cerca,@,Cancella,_,<)\r"
+    "(MuoviA,A,MuoviA,A,>)\r"
+    "(MuoviA,B,MuoviA,B,>)\r"
+    "(MuoviA,#,MuoviA,#,>)\r"
+    "(MuoviA,@,MuoviA,@,>)\r"
+    "(MuoviA,_,Torna,A,<)\r"
+    "(MuoviB,A,MuoviB,A,>)\r"
+    "(MuoviB,B,MuoviB,B,>)\r"
+    "(MuoviB,#,MuoviB,#,>)\r"
+    "(MuoviB,@,MuoviB,@,>)\r"
+    "(MuoviB,_,Torna,B,<)\r"
+    "(Cancella,#,Cancella,_,<)\r"
+    "(Cancella,_,Ritorna,_,>)\r"
+    "(Ritorna,_,Ritorna,_,>)\r"
+    "(Ritorna,A,FINE,A,-)\r"
+    "(Ritorna,B,FINE,B,-)\r",
+};
+
+} // namespace velmora

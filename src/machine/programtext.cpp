@@ -1,0 +1,96 @@
+#include "programtext.h"
+
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (auto hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, start)) {
+        out.append(text.substr(start, hit - start));
+        out.append(to);
+        start = hit + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+bool isControlOrSpace(char c)
+{
+    return static_cast<unsigned char>(c) < 33;
+}
+
+} // namespace
+
+std::string normalizzaTesto(std::string_view testo)
+{
+    static constexpr std::array<std::string_view, 4> kLineBreaks{"\r\n", "\n\r", "\r", "\n"};
+    std::string text(testo);
+    for (const auto brk : kLineBreaks)
+        text = replaceAll(text, brk, ";");
+    return replaceAll(text, " ", "");
+}
+
+std::vector<std::string_view> dividiIstruzioni(std::string_view testo)
+{
+    std::vector<std::string_view> statements;
+    std::size_t start = 0;
+    for (auto sep = testo.find(';'); sep != std::string_view::npos; sep = testo.find(';', start)) {
+        statements.push_back(testo.substr(start, sep - start));
+        start = sep + 1;
+    }
+    statements.push_back(testo.substr(start));
+    return statements;
+}
+
+std::string_view trimControls(std::string_view s)
+{
+    while (!s.empty() && isControlOrSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isControlOrSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<std::string_view> tapeLineBody(std::string_view statement)
+{
+    if (!statement.starts_with("I="))
+        return std::nullopt;
+    return statement.substr(2);
+}
+
+void LeggiIstruzione(std::string_view statement, TIStruzione &r)
+{
+    r.StatoCorrente.clear();
+    const auto open = statement.find('(');
+    if (open == std::string_view::npos)
+        return;
+    std::string_view rest = statement.substr(open + 1);
+
+    std::string *const fields[] = {&r.StatoCorrente, &r.SimboloLetto, &r.StatoFuturo,
+                                   &r.SimboloScritto};
+    for (std::string *field : fields) {
+        const auto comma = rest.find(',');
+        if (comma == std::string_view::npos) {
+            r.StatoCorrente.clear();
+            return;
+        }
+        field->assign(rest.substr(0, comma));
+        rest = rest.substr(comma + 1);
+    }
+
+    const auto close = rest.find(')');
+    if (close == std::string_view::npos) {
+        r.StatoCorrente.clear();
+        return;
+    }
+    const std::string_view move = rest.substr(0, close);
+    r.Spostamento = (move == ">" || move == "<" || move == "-") ? move : "-";
+}
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "istruzione.h"
+#include "texthash.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// Finds the first instruction that matches a state and a symbol without scanning the program.
+// States that some instruction is in get a row, symbols that some instruction reads get a
+// column; every other state shares the last row and every other text the last column, where
+// only wildcard instructions can match.
+class TransitionIndex
+{
+public:
+    static constexpr std::uint32_t kNoMatch = UINT32_MAX;
+
+    TransitionIndex() { build({}); }
+
+    void build(const std::vector<TIStruzione> &istruzioni);
+
+    int rowOf(std::string_view state) const;
+    int columnOf(std::string_view symbol) const;
+
+    // Index of the first instruction whose state and symbol fields match, or kNoMatch.
+    std::uint32_t firstMatch(int row, int column) const
+    {
+        if (!dense_.empty())
+            return dense_[static_cast<std::size_t>(row) * width_ + column];
+        return sparseMatch(row, column);
+    }
+
+private:
+    using NameTable = TextMap<int>;
+
+    std::uint32_t sparseMatch(int row, int column) const;
+    static std::uint64_t pairKey(int row, int column)
+    {
+        return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column);
+    }
+
+    NameTable rows_;
+    NameTable columns_;
+    std::size_t width_ = 1; // columns including the shared last one
+    // First instruction for: a row with symbol "*", state "*" with a column, "*" with "*".
+    std::vector<std::uint32_t> rowWildcard_;
+    std::vector<std::uint32_t> columnWildcard_;
+    std::uint32_t bothWildcards_ = kNoMatch;
+    // The answer for every row and column when that table is small enough; otherwise
+    // the first instruction of each (row, column) pair that an instruction names.
+    std::vector<std::uint32_t> dense_;
+    std::unordered_map<std::uint64_t, std::uint32_t> exact_;
+};
+
+} // namespace velmora
