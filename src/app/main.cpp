@@ -1,0 +1,21 @@
+#include "mainform.h"
+#include "splashform.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/velmora/icon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    velmora::TfrmMain frmMain;
+    velmora::TfrmSplash frmSplash;
+    frmMain.setSplash(&frmSplash);
+    frmMain.show();
+    return app.exec();
+}

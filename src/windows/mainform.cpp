@@ -1,0 +1,272 @@
+#include "mainform.h"
+
+#include "errorreport.h"
+#include "formdesign.h"
+#include "formtimer.h"
+#include "instructiontablemodel.h"
+#include "rowcolourdelegate.h"
+#include "splashform.h"
+#include "ui_mainform.h"
+
+#include <QFontMetrics>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <charconv>
+
+namespace velmora {
+
+namespace {
+
+const QColor clYellow(255, 255, 0);
+const QColor clRed(255, 0, 0);
+
+// Holds back a window's painting and layout until the scope ends, also on an exception.
+class UpdatesBracket
+{
+public:
+    explicit UpdatesBracket(QWidget *window)
+        : window_(window)
+    {
+        window_->setUpdatesEnabled(false);
+    }
+    ~UpdatesBracket() { window_->setUpdatesEnabled(true); }
+    UpdatesBracket(const UpdatesBracket &) = delete;
+    UpdatesBracket &operator=(const UpdatesBracket &) = delete;
+
+private:
+    QWidget *window_;
+};
+
+// A whole decimal integer with optional leading blanks and sign, and nothing after its digits;
+// anything else reads as 0.
+int wholeNumberOrZero(const QString &text)
+{
+    const std::string bytes = text.toStdString();
+    std::string_view digits = bytes;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+        digits.remove_prefix(1);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
+        return 0;
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return 0;
+    return negative ? -value : value;
+}
+
+void setPointSize(QWidget *widget, int points)
+{
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TfrmMain>())
+    , instructionModel_(new InstructionTableModel(machine_, this))
+    , tmrSplash(new FormTimer(3000, false, this))
+{
+    ui->setupUi(this);
+    applyFormDesign(this);
+    ui->grdLog->setModel(instructionModel_);
+    ui->grdLog->setItemDelegate(new RowColourDelegate(
+        [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
+    connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setSplash(TfrmSplash *splash)
+{
+    frmSplash_ = splash;
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    centreOnScreen(this);
+    reportErrors(this, [this] { FormShow(); });
+}
+
+void TfrmMain::FormCreate()
+{
+    ui->pgControllo->setCurrentIndex(0);
+    // "Courier New" is often missing; the hint keeps its stand-in monospaced.
+    QFont editorFont = ui->txtProgramma->font();
+    editorFont.setStyleHint(QFont::TypeWriter);
+    ui->txtProgramma->setFont(editorFont);
+}
+
+void TfrmMain::FormShow()
+{
+    ui->txtProgramma->clear();
+    const double points = font().pixelSize() * 72.0 / logicalDpiY();
+    ui->cmbFontSize->setEditText(QString::number(qRound(points)));
+    cmbFontSizeSelect();
+    ui->txtLogVarie->clear();
+    AzzeraEsecuzione();
+    if (frmSplash_)
+        frmSplash_->show();
+    tmrSplash->setEnabled(true);
+}
+
+void TfrmMain::tmrSplashTimer()
+{
+    if (frmSplash_)
+        frmSplash_->close();
+    tmrSplash->setEnabled(false);
+}
+
+void TfrmMain::pgControlloChange()
+{
+    reportErrors(this, [this] {
+        const UpdatesBracket bracket(this);
+        if (ui->pgControllo->currentIndex() > 0)
+            CompilaProgramma();
+    });
+}
+
+void TfrmMain::pgEsecuzioneResize()
+{
+    const int width = ui->grdLog->width() / instructionModel_->columnCount();
+    for (int column = 0; column < instructionModel_->columnCount(); ++column)
+        ui->grdLog->setColumnWidth(column, width);
+}
+
+void TfrmMain::cmbFontSizeSelect()
+{
+    const int size = wholeNumberOrZero(ui->cmbFontSize->currentText());
+    if (size < 8 || size > 100)
+        return;
+    setPointSize(ui->txtProgramma, size + 2);
+    setPointSize(ui->grdLog, size);
+    setPointSize(ui->lstStato, size);
+    setPointSize(ui->pnlNastro, size);
+
+    std::size_t longest = 0;
+    for (const auto &stato : machine_.Stati())
+        longest = std::max(longest, stato.size());
+    const int textWidth = QFontMetrics(ui->pnlNastro->font())
+                              .horizontalAdvance(QString(static_cast<int>(longest) + 1, u'X'));
+    ui->lstStato->resize(std::max(textWidth + 20, 50), ui->lstStato->height());
+
+    const QRect label = ui->lblStato->geometry();
+    const QRect list = ui->lstStato->geometry();
+    const int left = 10 + std::max(label.x() + label.width(), list.x() + list.width());
+    QRect panel = ui->pnlNastro->geometry();
+    panel.setLeft(left);
+    panel.setWidth(ui->pgEsecuzione->width() - left - 3);
+    ui->pnlNastro->setGeometry(panel);
+    RidisegnaNastro();
+}
+
+void TfrmMain::AzzeraEsecuzione()
+{
+    machine_.AzzeraEsecuzione();
+    {
+        const QSignalBlocker blocker(ui->lstStato);
+        ui->lstStato->clear();
+    }
+    ui->txtLog->clear();
+    instructionModel_->clear();
+}
+
+void TfrmMain::CompilaProgramma()
+{
+    AzzeraEsecuzione();
+    machine_.CompilaProgramma(programText());
+    instructionModel_->showProgram();
+    {
+        const QSignalBlocker blocker(ui->lstStato);
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(machine_.Stati().size()));
+        for (const auto &stato : machine_.Stati())
+            names.append(QString::fromStdString(stato));
+        ui->lstStato->addItems(names);
+    }
+    showCurrentState();
+    cmbFontSizeSelect();
+    EvidenziaIstruzione();
+}
+
+void TfrmMain::EvidenziaIstruzione()
+{
+    const std::optional<std::size_t> row = machine_.EvidenziaIstruzione();
+    if (!row)
+        return;
+    const QModelIndex index = instructionModel_->index(static_cast<int>(*row), 0);
+    ui->grdLog->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    ui->grdLog->scrollTo(index);
+}
+
+std::optional<QColor> TfrmMain::grdLogPrepareCanvas(int, int aRow) const
+{
+    if (aRow != ui->grdLog->currentIndex().row())
+        return std::nullopt;
+    return aRow < instructionModel_->rowCount() - 1 ? clYellow : clRed;
+}
+
+void TfrmMain::btnStepClick()
+{
+    reportErrors(this, [this] {
+        switch (machine_.step()) {
+        case StepOutcome::NoProgram:
+            break;
+        case StepOutcome::Halted:
+            ui->shpRun->setBrushColor(clRed);
+            break;
+        case StepOutcome::Applied:
+            showCurrentState();
+            EvidenziaIstruzione();
+            RidisegnaNastro();
+            break;
+        }
+    });
+}
+
+void TfrmMain::lstStatoClick()
+{
+    reportErrors(this, [this] {
+        const int row = ui->lstStato->currentRow();
+        machine_.selectState(row < 0 ? std::nullopt
+                                     : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+        EvidenziaIstruzione();
+    });
+}
+
+void TfrmMain::RidisegnaNastro()
+{
+    ui->pnlNastro->update();
+}
+
+// The list's selected row mirrors the machine's current state without counting as a click.
+void TfrmMain::showCurrentState()
+{
+    const auto state = machine_.currentState();
+    const int row = state ? static_cast<int>(*state) : -1;
+    if (ui->lstStato->currentRow() == row)
+        return;
+    const QSignalBlocker blocker(ui->lstStato);
+    ui->lstStato->setCurrentRow(row);
+}
+
+std::string TfrmMain::programText() const
+{
+    return ui->txtProgramma->toPlainText().toStdString();
+}
+
+} // namespace velmora

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "macchina.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class Ui_TfrmMain;
+namespace Ui {
+class TfrmMain;
+}
+
+namespace velmora {
+
+class FormTimer;
+class InstructionTableModel;
+class TfrmSplash;
+
+// The main window: the program editor, the machine's execution views and the export page. It
+// holds the one machine and shows its state; the machine decides everything.
+class TfrmMain final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMain)
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The splash window that the first show brings up and tmrSplash closes again.
+    void setSplash(TfrmSplash *splash);
+    const Macchina &machine() const { return machine_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The form description binds its controls' events to these handlers.
+    friend class ::Ui_TfrmMain;
+
+    void FormCreate();
+    void FormShow();
+    void pgControlloChange();
+    void pgEsecuzioneResize();
+    void cmbFontSizeSelect();
+    void tmrSplashTimer();
+    void btnStepClick();
+    void lstStatoClick();
+
+    std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
+    void AzzeraEsecuzione();
+    void CompilaProgramma();
+    void EvidenziaIstruzione();
+    void RidisegnaNastro();
+
+    std::string programText() const;
+    void showCurrentState();
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    Macchina machine_;
+    InstructionTableModel *instructionModel_;
+    FormTimer *tmrSplash;
+    TfrmSplash *frmSplash_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#include "splashform.h"
+
+#include "formdesign.h"
+#include "formtimer.h"
+#include "ui_splashform.h"
+
+namespace velmora {
+
+namespace {
+
+const QSize kPictureSize(640, 480);
+
+} // namespace
+
+TfrmSplash::TfrmSplash(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TfrmSplash>())
+    , tmrSplash(new FormTimer(3000, true, this))
+{
+    ui->setupUi(this);
+    applyFormDesign(this);
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Closing the title picture must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(tmrSplash, &FormTimer::timeout, this, &TfrmSplash::tmrSplashTimer);
+}
+
+TfrmSplash::~TfrmSplash() = default;
+
+// The picture keeps its own pixels on every screen: the window is sized in device pixels.
+void TfrmSplash::showEvent(QShowEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = ui->imgSplash->pixmap();
+    picture.setDevicePixelRatio(ratio);
+    ui->imgSplash->setPixmap(picture);
+    setFixedSize((QSizeF(kPictureSize) / ratio).toSize());
+    centreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void TfrmSplash::imgSplashClick()
+{
+    close();
+}
+
+void TfrmSplash::tmrSplashTimer()
+{
+    tmrSplash->setEnabled(false);
+    close();
+}
+
+} // namespace velmora

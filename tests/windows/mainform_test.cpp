@@ -1,0 +1,299 @@
+#include "esempi.h"
+#include "mainform.h"
+#include "shapeindicator.h"
+#include "windowtesting.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+QString example(std::size_t i)
+{
+    return QString::fromStdString(std::string(kEsempi[i]));
+}
+
+// The colour the grid shows inside a cell, away from its text.
+QColor cellColour(QTableView *grid, int row, int column)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    return grid->viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.center().y());
+}
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void startsOnAnEmptyProgramPage()
+    {
+        QCOMPARE(window->windowTitle(), QString("Velmora by Quarsden"));
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QVERIFY(child<QPlainTextEdit>(*window, "txtProgramma")->toPlainText().isEmpty());
+        QCOMPARE(grid()->model()->rowCount(), 0);
+        QCOMPARE(states()->count(), 0);
+        QCOMPARE(child<ShapeIndicator>(*window, "shpRun")->brushColor(), QColor(255, 0, 0));
+        const QStringList titles{"Stato corrente", "Simbolo letto", "Stato futuro",
+                                 "Simbolo scritto", "Spostamento"};
+        for (int column = 0; column < titles.size(); ++column)
+            QCOMPARE(grid()->model()->headerData(column, Qt::Horizontal).toString(),
+                     titles[column]);
+
+        // A 19-pixel window font is 14 points on a 96 dpi screen.
+        const int points = qRound(19 * 72.0 / window->logicalDpiY());
+        QCOMPARE(fontSizeBox()->currentText(), QString::number(points));
+        QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->font().pointSize(), points + 2);
+        for (const char *name : {"grdLog", "lstStato", "pnlNastro"})
+            QCOMPARE(child<QWidget>(*window, name)->font().pointSize(), points);
+    }
+
+    void pageChangesCompileButTheProgramPageDoesNot()
+    {
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        QCOMPARE(grid()->model()->rowCount(), 7);
+        QCOMPARE(states()->count(), 3);
+
+        clickButton(*window, "btnStep");
+        clickButton(*window, "btnStep");
+        QCOMPARE(window->machine().Testina(), 2);
+        clickPage(*window, 2);
+        QCOMPARE(window->machine().Testina(), 0);
+        QCOMPARE(states()->currentRow(), 0);
+
+        setProgramText(*window, "(A,_,B,1,>)");
+        clickPage(*window, 0);
+        QCOMPARE(grid()->model()->rowCount(), 7);
+        clickPage(*window, 1);
+        QCOMPARE(grid()->model()->rowCount(), 2);
+        QCOMPARE(grid()->model()->index(0, 2).data().toString(), QString("B"));
+        QCOMPARE(grid()->model()->index(1, 0).data().toString(), QString());
+    }
+
+    void currentRowIsYellowOrRedAndOtherRowsKeepTheGridColours()
+    {
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(cellColour(grid(), 1, column), QColor(255, 255, 0));
+        const QColor gridBase = grid()->palette().color(QPalette::Base);
+        QCOMPARE(cellColour(grid(), 0, 0), gridBase);
+        QCOMPARE(cellColour(grid(), 6, 0), gridBase);
+
+        setProgramText(*window, "(A,x,A,x,>)");
+        clickPage(*window, 2);
+        clickPage(*window, 1);
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        QCOMPARE(cellColour(grid(), 1, 3), QColor(255, 0, 0));
+        QCOMPARE(cellColour(grid(), 0, 3), gridBase);
+    }
+
+    void theMarkedRowIsScrolledIntoView()
+    {
+        QString program = "I=z\n";
+        for (int i = 0; i < 300; ++i)
+            program += QString("(A,q%1,A,q,>)\n").arg(i);
+        program += "(A,z,A,z,>)\n";
+        setProgramText(*window, program);
+        clickPage(*window, 1);
+
+        const QModelIndex marked = grid()->currentIndex();
+        QCOMPARE(marked.row(), 300);
+        QVERIFY(grid()->viewport()->rect().contains(grid()->visualRect(marked)));
+        QVERIFY(!grid()->viewport()->rect().intersects(
+            grid()->visualRect(grid()->model()->index(0, 0))));
+    }
+
+    void stateListHoldsTheStatesAndIsAsWideAsTheLongestName()
+    {
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        QStringList names;
+        for (int row = 0; row < states()->count(); ++row)
+            names << states()->item(row)->text();
+        QCOMPARE(names, QStringList({"PARI", "DISPARI", "FERMA"}));
+
+        auto *panel = child<QWidget>(*window, "pnlNastro");
+        const int eightXs = QFontMetrics(panel->font()).horizontalAdvance(QString(8, 'X'));
+        QCOMPARE(states()->width(), std::max(eightXs + 20, 50));
+        const QRect label = child<QLabel>(*window, "lblStato")->geometry();
+        const QRect list = states()->geometry();
+        QCOMPARE(panel->x(), 10 + std::max(label.x() + label.width(), list.x() + list.width()));
+        QCOMPARE(panel->x() + panel->width(), child<QWidget>(*window, "pgEsecuzione")->width() - 3);
+
+        // An empty next state is a state of its own, shown as an empty item.
+        setProgramText(*window, "(A,0,,0,>)");
+        clickPage(*window, 2);
+        QCOMPARE(states()->count(), 2);
+        QCOMPARE(states()->item(1)->text(), QString());
+        QCOMPARE(states()->width(), 50);
+    }
+
+    void stepAppliesTheFirstInstructionOfTheParityExample()
+    {
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        QCOMPARE(states()->currentItem()->text(), QString("PARI"));
+
+        clickButton(*window, "btnStep");
+        QCOMPARE(states()->currentItem()->text(), QString("DISPARI"));
+        QCOMPARE(window->machine().Testina(), 1);
+        QCOMPARE(window->machine().Cella(0), std::string("1"));
+        // DISPARI now reads the "0" of cell 1: the instruction "(DISPARI, 0, ...)".
+        QCOMPARE(grid()->currentIndex().row(), 2);
+    }
+
+    void pickingAStateWithTheKeyboardMarksItsInstruction()
+    {
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        states()->setFocus();
+        QTest::keyClick(states(), Qt::Key_Down);
+        QCOMPARE(window->machine().currentState(), std::optional<std::size_t>(1));
+        // DISPARI reading "1": the instruction "(DISPARI, 1, PARI, 1, >)".
+        QCOMPARE(grid()->currentIndex().row(), 3);
+    }
+
+    void fontSizeBoxAppliesOnlyWholeSizesFrom8To100_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("applied");
+        QTest::addRow("8") << "8" << true;
+        QTest::addRow("100") << "100" << true;
+        QTest::addRow("leading blank and sign") << " +12" << true;
+        QTest::addRow("7") << "7" << false;
+        QTest::addRow("101") << "101" << false;
+        QTest::addRow("12.5") << "12.5" << false;
+        QTest::addRow("abc") << "abc" << false;
+        QTest::addRow("empty") << "" << false;
+        QTest::addRow("trailing blank") << "14 " << false;
+    }
+
+    void fontSizeBoxAppliesOnlyWholeSizesFrom8To100()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, applied);
+        const int before = grid()->font().pointSize();
+
+        QLineEdit *edit = fontSizeBox()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QCOMPARE(grid()->font().pointSize(), before);
+
+        // A typed size waits for the next compile.
+        clickPage(*window, 1);
+        const int expected = applied ? text.trimmed().toInt() : before;
+        QCOMPARE(grid()->font().pointSize(), expected);
+        QCOMPARE(states()->font().pointSize(), expected);
+        QCOMPARE(child<QWidget>(*window, "pnlNastro")->font().pointSize(), expected);
+        QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->font().pointSize(), expected + 2);
+    }
+
+    void pickingASizeAppliesItAtOnceAndTypingAddsNoItem()
+    {
+        QComboBox *box = fontSizeBox();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), "13");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(box->count(), 11);
+
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(box->currentText(), QString("42"));
+        QCOMPARE(grid()->font().pointSize(), 42);
+        QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->font().pointSize(), 44);
+    }
+
+    void aProgramWithoutStatesIsReportedAndChangesNothing()
+    {
+        DialogCatcher dialogs;
+        setProgramText(*window, "I=7\n(*,7,*,8,>)");
+        clickPage(*window, 1);
+        QCOMPARE(dialogs.texts.size(), 1);
+        QCOMPARE(states()->count(), 0);
+        QCOMPARE(grid()->model()->rowCount(), 2);
+
+        clickButton(*window, "btnStep");
+        QCOMPARE(dialogs.texts.size(), 2);
+        QCOMPARE(window->machine().Cella(0), std::string("7"));
+        QCOMPARE(window->machine().Testina(), 0);
+        QCOMPARE(child<ShapeIndicator>(*window, "shpRun")->brushColor(), QColor(255, 0, 0));
+        QVERIFY(window->updatesEnabled());
+
+        setProgramText(*window, "(A,7,B,8,>)");
+        clickPage(*window, 2);
+        QCOMPARE(states()->count(), 2);
+        QCOMPARE(dialogs.texts.size(), 2);
+    }
+
+    void gridColumnsShareTheGridWidth()
+    {
+        clickPage(*window, 1);
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(grid()->columnWidth(column), grid()->width() / 5);
+        window->resize(window->width() + 200, window->height() + 100);
+        QTRY_COMPARE(grid()->columnWidth(4), grid()->width() / 5);
+        QCOMPARE(grid()->columnWidth(0), grid()->width() / 5);
+        QCOMPARE(grid()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    }
+
+    void anchoredControlsFollowTheWindowAndItStopsAtItsSmallestSize()
+    {
+        clickPage(*window, 1);
+        auto *page = child<QWidget>(*window, "pgEsecuzione");
+        auto *step = child<QWidget>(*window, "btnStep");
+        auto *rightButton = child<QWidget>(*window, "btnRightRightN");
+        const int stepFromBottom = page->height() - step->y();
+        const int buttonFromRight = page->width() - rightButton->x();
+        const QSize gridMargins = page->size() - grid()->size();
+
+        window->resize(window->width() + 150, window->height() + 90);
+        QTRY_COMPARE(page->height() - step->y(), stepFromBottom);
+        QCOMPARE(step->x(), 4);
+        QCOMPARE(page->width() - rightButton->x(), buttonFromRight);
+        QCOMPARE(page->size() - grid()->size(), gridMargins);
+
+        QCOMPARE(window->minimumSize(), QSize(770, 460));
+        window->resize(300, 200);
+        QTRY_COMPARE(window->size(), QSize(770, 460));
+    }
+
+private:
+    QTabWidget *tabs() const { return child<QTabWidget>(*window, "pgControllo"); }
+    QTableView *grid() const { return child<QTableView>(*window, "grdLog"); }
+    QListWidget *states() const { return child<QListWidget>(*window, "lstStato"); }
+    QComboBox *fontSizeBox() const { return child<QComboBox>(*window, "cmbFontSize"); }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace velmora
+
+QTEST_MAIN(velmora::MainFormTest)
+#include "mainform_test.moc"

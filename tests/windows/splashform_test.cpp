@@ -1,0 +1,62 @@
+#include "mainform.h"
+#include "splashform.h"
+#include "windowtesting.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace velmora {
+
+class SplashFormTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void isAFramelessPictureOnTopAtItsOwnPixelSize()
+    {
+        TfrmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(splash.windowType(), Qt::SplashScreen);
+        QCOMPARE((QSizeF(splash.size()) * splash.devicePixelRatioF()).toSize(), QSize(640, 480));
+        QCOMPARE(child<QLabel>(splash, "imgSplash")->geometry(), splash.rect());
+    }
+
+    void aClickClosesItAtOnce()
+    {
+        TfrmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QTest::mouseClick(child<QLabel>(splash, "imgSplash"), Qt::RightButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void itsOwnTimerClosesItOnce()
+    {
+        TfrmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
+    }
+
+    // When the splash's own timer has already fired, the main window's timer closes it.
+    void theMainWindowShowsItAndClosesItAgain()
+    {
+        TfrmMain main;
+        TfrmSplash splash;
+        main.setSplash(&splash);
+        QTest::qWait(3300);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(splash.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
+        QVERIFY(main.isVisible());
+    }
+};
+
+} // namespace velmora
+
+QTEST_MAIN(velmora::SplashFormTest)
+#include "splashform_test.moc"

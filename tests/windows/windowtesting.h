@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QWidget;
+
+namespace velmora {
+
+class TfrmMain;
+
+// Answers every message dialog that opens while it lives: records its text and closes it.
+class DialogCatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    DialogCatcher();
+    QStringList texts;
+
+private:
+    QTimer poll_;
+};
+
+// Puts text into the program editor as if the user had typed it.
+void setProgramText(TfrmMain &window, const QString &text);
+// Brings page index of pgControllo to the front with a click on its tab.
+void clickPage(TfrmMain &window, int index);
+// Clicks the named button of the window.
+void clickButton(TfrmMain &window, const char *name);
+
+template<typename Widget>
+Widget *child(const QWidget &window, const char *name);
+
+} // namespace velmora
+
+#include <QWidget>
+
+namespace velmora {
+
+template<typename Widget>
+Widget *child(const QWidget &window, const char *name)
+{
+    auto *widget = window.findChild<Widget *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
+} // namespace velmora
