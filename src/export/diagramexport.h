@@ -1,0 +1,21 @@
+#pragma once
+
+#include "istruzione.h"
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Writes the state diagram to the DOT file and renders it to PNG, then SVG, beside it, handing
+// each stage's log line to log: "Creazione file: …" before the file is written, then one line
+// per run of dot (only one when dot is not found). Throws FileError when the DOT file cannot be
+// written; rendering raises nothing.
+void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &istruzioni,
+                       std::string_view statoCorrente,
+                       const std::function<void(const QString &)> &log);
+
+} // namespace velmora

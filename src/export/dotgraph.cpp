@@ -1,0 +1,122 @@
+#include "dotgraph.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isIdentifierChar(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// DOT's keywords are case-insensitive and cannot stand as unquoted IDs.
+bool isKeyword(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 6> kKeywords{"node",    "edge",   "graph",
+                                                               "digraph", "strict", "subgraph"};
+    return std::ranges::any_of(kKeywords, [&](std::string_view keyword) {
+        return std::ranges::equal(name, keyword, {}, lowerAscii);
+    });
+}
+
+bool isPlainIdentifier(std::string_view name)
+{
+    return !name.empty() && !isDigit(name.front()) && std::ranges::all_of(name, isIdentifierChar) &&
+           !isKeyword(name);
+}
+
+std::size_t skipDigits(std::string_view s, std::size_t at)
+{
+    while (at < s.size() && isDigit(s[at]))
+        ++at;
+    return at;
+}
+
+// [-]?( .[0-9]+ | [0-9]+(.[0-9]*)? )
+bool isNumeral(std::string_view name)
+{
+    std::size_t at = name.starts_with('-') ? 1 : 0;
+    const std::size_t integerEnd = skipDigits(name, at);
+    if (integerEnd > at) {
+        at = integerEnd;
+        if (at < name.size() && name[at] == '.')
+            at = skipDigits(name, at + 1);
+        return at == name.size();
+    }
+    if (at >= name.size() || name[at] != '.')
+        return false;
+    const std::size_t fractionEnd = skipDigits(name, at + 1);
+    return fractionEnd > at + 1 && fractionEnd == name.size();
+}
+
+// The inside of a quoted DOT string: '"' and '\' escaped. An escaped backslash also keeps dot
+// from reading "\N", "\l" and the like in a label as its own escapes.
+void appendEscaped(std::string &out, std::string_view text)
+{
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+}
+
+void appendSymbol(std::string &out, std::string_view symbol)
+{
+    appendEscaped(out, symbol.empty() ? std::string_view("_") : symbol);
+}
+
+} // namespace
+
+std::string dotId(std::string_view name)
+{
+    if (isPlainIdentifier(name) || isNumeral(name))
+        return std::string(name);
+    std::string quoted = "\"";
+    appendEscaped(quoted, name);
+    quoted += '"';
+    return quoted;
+}
+
+std::string stateDiagramDot(const std::vector<TIStruzione> &istruzioni,
+                            std::string_view statoCorrente)
+{
+    std::string dot = "digraph finite_state_machine\n"
+                      "{\n"
+                      "graph [fontname = \"Verdana\"];\n"
+                      "node [fontname = \"Verdana\"];\n"
+                      "edge [fontname = \"Verdana\"];\n"
+                      "rankdir=LR;\n"
+                      "size=\"8,8\"\n"
+                      "node [shape = doublecircle];\n";
+    dot += dotId(statoCorrente);
+    dot += ";\n"
+           "node [shape = circle];\n";
+    for (const TIStruzione &istruzione : istruzioni) {
+        dot += dotId(istruzione.StatoCorrente);
+        dot += " -> ";
+        dot += dotId(istruzione.StatoFuturo);
+        dot += " [ label = \"";
+        appendSymbol(dot, istruzione.SimboloLetto);
+        dot += ',';
+        appendSymbol(dot, istruzione.SimboloScritto);
+        dot += ',';
+        appendEscaped(dot, istruzione.Spostamento);
+        dot += "\"];\n";
+    }
+    dot += "}\n";
+    return dot;
+}
+
+} // namespace velmora

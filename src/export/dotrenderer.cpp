@@ -1,0 +1,88 @@
+#include "dotrenderer.h"
+
+#include "pathnames.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace velmora {
+namespace {
+
+// A relative folder in PATH, such as ".", would find a dot in the working folder; and
+// findExecutable() searches all of PATH when it is given no folders.
+QString findDot()
+{
+    QStringList folders;
+    const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+    for (const QString &folder : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders += folder;
+    }
+    return folders.isEmpty() ? QString()
+                             : QStandardPaths::findExecutable(QStringLiteral("dot"), folders);
+}
+
+QString firstLine(const QByteArray &output)
+{
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return {};
+}
+
+QString failureOf(const QProcess &dot, const QByteArray &errors)
+{
+    if (const QString line = firstLine(errors); !line.isEmpty())
+        return line;
+    if (dot.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("terminato in modo anomalo");
+    if (dot.exitCode() != 0)
+        return QString::number(dot.exitCode());
+    return QStringLiteral("nessun file prodotto");
+}
+
+} // namespace
+
+RenderOutcome renderDot(const QString &dotPath, PictureFormat format)
+{
+    const bool png = format == PictureFormat::Png;
+    RenderOutcome outcome;
+    outcome.format = format;
+    outcome.picturePath =
+        ChangeFileExt(dotPath, png ? QStringLiteral(".png") : QStringLiteral(".svg"));
+
+    const QString program = findDot();
+    if (program.isEmpty())
+        return outcome;
+
+    QFile::remove(outcome.picturePath);
+    // Should the old picture resist removal, only a rewritten one counts.
+    const QDateTime leftOver = QFileInfo(outcome.picturePath).lastModified();
+
+    QProcess dot;
+    dot.setStandardInputFile(QProcess::nullDevice());
+    dot.setStandardOutputFile(QProcess::nullDevice());
+    dot.start(program, {png ? QStringLiteral("-Tpng") : QStringLiteral("-Tsvg"), dotPath,
+                        QStringLiteral("-o"), outcome.picturePath});
+    if (!dot.waitForStarted(-1))
+        return outcome;
+    dot.waitForFinished(-1);
+
+    const QFileInfo picture(outcome.picturePath);
+    const bool written = picture.isFile() && picture.lastModified() != leftOver;
+    if (dot.exitStatus() == QProcess::NormalExit && dot.exitCode() == 0 && written) {
+        outcome.result = RenderOutcome::Result::Produced;
+    } else {
+        outcome.result = RenderOutcome::Result::DotFailed;
+        outcome.failure = failureOf(dot, dot.readAllStandardError());
+    }
+    return outcome;
+}
+
+} // namespace velmora

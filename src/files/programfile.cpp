@@ -1,0 +1,71 @@
+#include "programfile.h"
+
+#include "fileerror.h"
+#include "linerules.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace velmora {
+namespace {
+
+std::string withLineRules(std::string_view text)
+{
+    return joinLines(splitLines(text));
+}
+
+std::string fromUtf16(std::string_view bytes, QStringDecoder::Encoding encoding)
+{
+    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return text.toStdString();
+}
+
+// The file's bytes with a byte-order mark, if any, resolved: what stays is plain bytes.
+std::string withoutByteOrderMark(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::string(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE"))
+        return fromUtf16(bytes.substr(2), QStringDecoder::Utf16LE);
+    if (bytes.starts_with("\xFE\xFF"))
+        return fromUtf16(bytes.substr(2), QStringDecoder::Utf16BE);
+    return std::string(bytes);
+}
+
+} // namespace
+
+std::string LoadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Action::Read, path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::Action::Read, path, file.errorString());
+    return withLineRules(withoutByteOrderMark(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+void SaveToFile(const QString &path, std::string_view text)
+{
+    const std::string bytes = withLineRules(text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError(FileError::Action::Write, path, file.errorString());
+    // Qt takes a short write (a full disk) for success and would commit the truncated file;
+    // writing the rest makes the system give its reason. The uncommitted file is discarded.
+    for (std::size_t written = 0; written < bytes.size();) {
+        const qint64 count =
+            file.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
+        if (count <= 0)
+            throw FileError(FileError::Action::Write, path, file.errorString());
+        written += static_cast<std::size_t>(count);
+    }
+    if (!file.commit())
+        throw FileError(FileError::Action::Write, path, file.errorString());
+}
+
+} // namespace velmora

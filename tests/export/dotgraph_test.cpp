@@ -1,0 +1,119 @@
+#include "dotgraph.h"
+#include "esempi.h"
+#include "macchina.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora {
+namespace {
+
+std::string startStateDot(std::string_view program)
+{
+    Macchina macchina;
+    macchina.CompilaProgramma(program);
+    return stateDiagramDot(macchina.Istruzioni(), macchina.Stati().at(*macchina.currentState()));
+}
+
+TEST(StateDiagramDotTest, ParityExampleGivesItsExactBytes)
+{
+    const std::string expected = "digraph finite_state_machine\n"
+                                 "{\n"
+                                 "graph [fontname = \"Verdana\"];\n"
+                                 "node [fontname = \"Verdana\"];\n"
+                                 "edge [fontname = \"Verdana\"];\n"
+                                 "rankdir=LR;\n"
+                                 "size=\"8,8\"\n"
+                                 "node [shape = doublecircle];\n"
+                                 "PARI;\n"
+                                 "node [shape = circle];\n"
+                                 "PARI -> PARI [ label = \"0,0,>\"];\n"
+                                 "PARI -> DISPARI [ label = \"1,1,>\"];\n"
+                                 "DISPARI -> DISPARI [ label = \"0,0,>\"];\n"
+                                 "DISPARI -> PARI [ label = \"1,1,>\"];\n"
+                                 "PARI -> FERMA [ label = \"_,0,-\"];\n"
+                                 "DISPARI -> FERMA [ label = \"_,1,-\"];\n"
+                                 "}\n";
+    const std::string dot = startStateDot(kEsempi[0]);
+    EXPECT_EQ(dot.size(), 417u);
+    EXPECT_EQ(dot, expected);
+}
+
+// Every name and symbol of the examples is a plain identifier or a numeral, so their files
+// hold them as they stand: "state -> next [ label = \"read,written,move\"];". The lines before
+// these are those of the parity example.
+TEST(StateDiagramDotTest, ExamplesKeepTheirNamesUnquoted)
+{
+    for (const std::string_view esempio : kEsempi) {
+        Macchina macchina;
+        macchina.CompilaProgramma(esempio);
+        std::string lines;
+        for (const TIStruzione &i : macchina.Istruzioni()) {
+            lines += i.StatoCorrente + " -> " + i.StatoFuturo + " [ label = \"" + i.SimboloLetto +
+                     "," + i.SimboloScritto + "," + i.Spostamento + "\"];\n";
+        }
+        const std::string dot = startStateDot(esempio);
+        EXPECT_TRUE(dot.ends_with("\nnode [shape = doublecircle];\n" + macchina.Stati().front() +
+                                  ";\nnode [shape = circle];\n" + lines + "}\n"))
+            << dot;
+    }
+}
+
+TEST(StateDiagramDotTest, EdgeLinesQuoteWhatNeedsIt)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"(*,*,X,*,<)", "\"*\" -> X [ label = \"*,*,<\"];"},
+        {"(A,1,,0,>)", "A -> \"\" [ label = \"1,0,>\"];"},
+        {"(A,,B,,-)", "A -> B [ label = \"_,_,-\"];"},
+        {"(A,_,B,_,-)", "A -> B [ label = \"_,_,-\"];"},
+        {"(a\"b,\",c\\d,\\,q)", "\"a\\\"b\" -> \"c\\\\d\" [ label = \"\\\",\\\\,-\"];"},
+        {"(node,x,Graph,y,>)", "\"node\" -> \"Graph\" [ label = \"x,y,>\"];"},
+        {"(-1.5,\\N,.5,\\l,>)", "-1.5 -> .5 [ label = \"\\\\N,\\\\l,>\"];"},
+    };
+    for (const auto &[program, line] : cases) {
+        Macchina macchina;
+        macchina.CompilaProgramma(program);
+        const std::string dot = stateDiagramDot(macchina.Istruzioni(), "S");
+        EXPECT_NE(dot.find("\nnode [shape = circle];\n" + line + "\n}\n"), std::string::npos)
+            << program << "\n"
+            << dot;
+    }
+}
+
+struct IdCase
+{
+    std::string name;
+    std::string id;
+};
+
+class DotIdTest : public ::testing::TestWithParam<IdCase>
+{};
+
+TEST_P(DotIdTest, QuotesAllButPlainIdentifiersAndNumerals)
+{
+    EXPECT_EQ(dotId(GetParam().name), GetParam().id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DotIdTest,
+    ::testing::Values(
+        // as they stand
+        IdCase{"PARI", "PARI"}, IdCase{"_", "_"}, IdCase{"_1a", "_1a"}, IdCase{"LettoA", "LettoA"},
+        IdCase{"0", "0"}, IdCase{"42", "42"}, IdCase{"-5", "-5"}, IdCase{"5.", "5."},
+        IdCase{"3.14", "3.14"}, IdCase{".5", ".5"}, IdCase{"-.5", "-.5"}, IdCase{"nodes", "nodes"},
+        IdCase{"edge_", "edge_"},
+        // quoted
+        IdCase{"", "\"\""}, IdCase{"*", "\"*\""}, IdCase{"-", "\"-\""}, IdCase{".", "\".\""},
+        IdCase{"-.", "\"-.\""}, IdCase{"1.2.3", "\"1.2.3\""}, IdCase{"5a", "\"5a\""},
+        IdCase{"1e5", "\"1e5\""}, IdCase{"--5", "\"--5\""}, IdCase{"+", "\"+\""},
+        IdCase{"#", "\"#\""}, IdCase{"@", "\"@\""}, IdCase{"node", "\"node\""},
+        IdCase{"EDGE", "\"EDGE\""}, IdCase{"Digraph", "\"Digraph\""},
+        IdCase{"subGraph", "\"subGraph\""}, IdCase{"strict", "\"strict\""},
+        IdCase{"graph", "\"graph\""}, IdCase{"Parit\xC3\xA0", "\"Parit\xC3\xA0\""},
+        IdCase{"\xE0", "\"\xE0\""}, IdCase{"a\tb", "\"a\tb\""}, IdCase{"a\"b", "\"a\\\"b\""},
+        IdCase{"end\\", "\"end\\\\\""}, IdCase{"x];y", "\"x];y\""},
+        IdCase{"a[shapefile=\"/etc/passwd\"]", "\"a[shapefile=\\\"/etc/passwd\\\"]\""}));
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,368 @@
+#include "diagramexport.h"
+#include "dotgraph.h"
+#include "dotrenderer.h"
+#include "esempi.h"
+#include "exportlog.h"
+#include "fileerror.h"
+#include "macchina.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace velmora {
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A stand-in for dot: a shell script, executable.
+void writeScript(const QString &path, const QByteArray &body)
+{
+    writeBytes(path, body.startsWith("#!") ? body : "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A folder to put on PATH: it holds a fake dot running script, or no dot when script is empty.
+QString binFolder(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkdir(bin);
+    if (!script.isEmpty())
+        writeScript(bin + QStringLiteral("/dot"), script);
+    return bin;
+}
+
+// Sets PATH for one test and puts the old value back afterwards.
+class SearchPath
+{
+public:
+    explicit SearchPath(const QString &value)
+        : saved_(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(value));
+    }
+    ~SearchPath() { qputenv("PATH", saved_); }
+    SearchPath(const SearchPath &) = delete;
+    SearchPath &operator=(const SearchPath &) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &path)
+        : saved_(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~WorkingFolder() { QDir::setCurrent(saved_); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    QString saved_;
+};
+
+struct Compiled
+{
+    std::vector<TIStruzione> istruzioni;
+    std::string start;
+};
+
+Compiled compile(const QByteArray &program)
+{
+    Macchina macchina;
+    macchina.CompilaProgramma(program.toStdString());
+    return {macchina.Istruzioni(), macchina.Stati().at(*macchina.currentState())};
+}
+
+struct SvgGraph
+{
+    QStringList nodeTitles;
+    int edges = 0;
+};
+
+SvgGraph readSvg(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    SvgGraph graph;
+    QXmlStreamReader svg(&file);
+    QString group;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (svg.name() == u"g") {
+            group = svg.attributes().value(QStringLiteral("class")).toString();
+            graph.edges += group == u"edge";
+        } else if (svg.name() == u"title" && group == u"node") {
+            graph.nodeTitles += svg.readElementText();
+        }
+    }
+    if (svg.hasError())
+        qWarning() << "SVG:" << svg.errorString();
+    return graph;
+}
+
+QString dotFolder()
+{
+    return QFileInfo(QStandardPaths::findExecutable(QStringLiteral("dot"))).absolutePath();
+}
+
+} // namespace
+
+class RenderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rendersWithTheRealDot_data();
+    void rendersWithTheRealDot();
+    void reportsWhatDotDid_data();
+    void reportsWhatDotDid();
+    void passesEachArgumentAsOne();
+    void neverRunsDotFromTheWorkingFolder_data();
+    void neverRunsDotFromTheWorkingFolder();
+    void logsEachStage_data();
+    void logsEachStage();
+    void unwritableFileStopsTheExport();
+
+private:
+    QString realDotFolder_;
+};
+
+void RenderTest::initTestCase()
+{
+    realDotFolder_ = dotFolder();
+    QVERIFY2(QFileInfo(realDotFolder_ + QStringLiteral("/dot")).isExecutable(),
+             "Graphviz dot is not installed");
+}
+
+void RenderTest::rendersWithTheRealDot_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addRow("Bit di Parità") << QByteArray(kEsempi[0].data(), qsizetype(kEsempi[0].size()));
+    QTest::addRow("Compattatore") << QByteArray(kEsempi[3].data(), qsizetype(kEsempi[3].size()));
+    // Names that would break the file, or add attributes to it, if they stood unquoted.
+    QTest::addRow("hostile names") << QByteArray("(a\"b,x,node,y,>)\n"
+                                                 "(node,\",end\\,\\,<)\n"
+                                                 "(end\\,*,*,],-)\n"
+                                                 "(x\"][shapefile=\"/etc/passwd\"],1,Grafo,2,>)\n"
+                                                 "(-5,1,5.,\\N,>)\n"
+                                                 "(5a,1,-,2,>)\n"
+                                                 "(Parit\xC3\xA0,1,,2,>)\n"
+                                                 "(tab,1,a\tb,2,>)\n"
+                                                 "(a),x,b(,y,>)\n"
+                                                 "(strict,1,{,2,>)\n");
+}
+
+void RenderTest::rendersWithTheRealDot()
+{
+    QFETCH(QByteArray, program);
+    const Compiled compiled = compile(program);
+    QTemporaryDir dir;
+    const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
+    const QString pngPath = dir.filePath(QStringLiteral("diagramma.png"));
+    const QString svgPath = dir.filePath(QStringLiteral("diagramma.svg"));
+
+    QStringList log;
+    writeStateDiagram(dotPath, compiled.istruzioni, compiled.start,
+                      [&](const QString &line) { log += line; });
+
+    QCOMPARE(log, (QStringList{QStringLiteral("Creazione file: ") + dotPath,
+                               QStringLiteral("Produzione immagine: ") + pngPath,
+                               QStringLiteral("Produzione grafico: ") + svgPath}));
+    QCOMPARE(readBytes(dotPath),
+             QByteArray::fromStdString(stateDiagramDot(compiled.istruzioni, compiled.start)));
+    QVERIFY(readBytes(pngPath).startsWith("\x89PNG\r\n\x1A\n"));
+
+    // One node per distinct name and one edge per instruction: no name merged, split or read
+    // as something else. dot keeps a name's escaped backslashes, so those are left out below.
+    QSet<QString> names{QString::fromStdString(compiled.start)};
+    for (const TIStruzione &i : compiled.istruzioni) {
+        names += QString::fromStdString(i.StatoCorrente);
+        names += QString::fromStdString(i.StatoFuturo);
+    }
+    const SvgGraph svg = readSvg(svgPath);
+    QVERIFY(readBytes(svgPath).contains("<svg"));
+    QCOMPARE(svg.edges, int(compiled.istruzioni.size()));
+    QCOMPARE(svg.nodeTitles.size(), names.size());
+    for (const QString &name : names) {
+        if (!name.contains(QLatin1Char('\\')))
+            QVERIFY2(svg.nodeTitles.contains(name), qPrintable(name));
+    }
+}
+
+void RenderTest::reportsWhatDotDid_data()
+{
+    QTest::addColumn<QByteArray>("script");  // empty: no dot on PATH
+    QTest::addColumn<QString>("logLine");    // <png> stands for the picture's path
+    QTest::addColumn<QByteArray>("picture"); // what is at the picture's path afterwards
+
+    const QString notFound = QStringLiteral("dot non trovato: installare Graphviz");
+    QTest::addRow("no dot on PATH") << QByteArray() << notFound << QByteArray("old");
+    QTest::addRow("cannot be started")
+        << QByteArray("#!/nonexistent/interpreter\n") << notFound << QByteArray();
+    QTest::addRow("error message")
+        << QByteArray("echo >&2; echo 'Error: syntax error in line 3' >&2; echo more >&2; exit 1")
+        << QStringLiteral("Errore di dot: Error: syntax error in line 3") << QByteArray();
+    QTest::addRow("silent failure")
+        << QByteArray("exit 3") << QStringLiteral("Errore di dot: 3") << QByteArray();
+    QTest::addRow("killed") << QByteArray("kill -9 $$")
+                            << QStringLiteral("Errore di dot: terminato in modo anomalo")
+                            << QByteArray();
+    QTest::addRow("status 0, old picture left")
+        << QByteArray("exit 0") << QStringLiteral("Errore di dot: nessun file prodotto")
+        << QByteArray();
+    QTest::addRow("picture written, status 1")
+        << QByteArray("printf new > \"$4\"; exit 1") << QStringLiteral("Errore di dot: 1")
+        << QByteArray("new");
+    QTest::addRow("picture written")
+        << QByteArray("printf new > \"$4\"") << QStringLiteral("Produzione immagine: <png>")
+        << QByteArray("new");
+}
+
+// Every run starts with a picture of an earlier export at the path; it must never count. It is
+// removed once a dot has been found to run.
+void RenderTest::reportsWhatDotDid()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, logLine);
+    QFETCH(QByteArray, picture);
+    QTemporaryDir dir;
+    const QString bin = binFolder(dir, script);
+    const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
+    const QString pngPath = dir.filePath(QStringLiteral("diagramma.png"));
+    writeBytes(dotPath, "digraph g { a -> b; }\n");
+    writeBytes(pngPath, "old");
+
+    const SearchPath path(bin);
+    const RenderOutcome outcome = renderDot(dotPath, PictureFormat::Png);
+
+    QCOMPARE(outcome.picturePath, pngPath);
+    QCOMPARE(exportlog::rendered(outcome), logLine.replace(QStringLiteral("<png>"), pngPath));
+    QCOMPARE(readBytes(pngPath), picture);
+}
+
+void RenderTest::passesEachArgumentAsOne()
+{
+    QTemporaryDir dir;
+    const QString bin = binFolder(dir, "printf '%s|' \"$#\" \"$@\" > \"$4\"");
+    const QString folder = dir.filePath(QStringLiteral("a b;$HOME'\"*"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString dotPath = folder + QStringLiteral("/-x y.grf");
+    writeBytes(dotPath, "digraph g {}\n");
+
+    const SearchPath path(bin);
+    const RenderOutcome outcome = renderDot(dotPath, PictureFormat::Svg);
+
+    QCOMPARE(outcome.result, RenderOutcome::Result::Produced);
+    QCOMPARE(outcome.picturePath, folder + QStringLiteral("/-x y.svg"));
+    QCOMPARE(QString::fromUtf8(readBytes(outcome.picturePath)),
+             QStringLiteral("4|-Tsvg|%1|-o|%2|").arg(dotPath, outcome.picturePath));
+}
+
+void RenderTest::neverRunsDotFromTheWorkingFolder_data()
+{
+    QTest::addColumn<QString>("path"); // %1 stands for the folder of the real dot
+    QTest::addColumn<bool>("produced");
+    QTest::addRow("empty PATH") << QString() << false;
+    QTest::addRow("dot entry") << QStringLiteral(".") << false;
+    QTest::addRow("empty entries") << QStringLiteral("::") << false;
+    QTest::addRow("relative entry") << QStringLiteral("bin") << false;
+    QTest::addRow("real dot after them") << QStringLiteral(".:bin::%1") << true;
+}
+
+void RenderTest::neverRunsDotFromTheWorkingFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, produced);
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    // Only shell built-ins: the PATH under test finds no other program.
+    const QByteArray script = ": > '" + QFile::encodeName(marker) + "'";
+    writeScript(dir.filePath(QStringLiteral("dot")), script);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    writeScript(dir.filePath(QStringLiteral("bin/dot")), script);
+    const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
+    writeBytes(dotPath, "digraph g { a -> b; }\n");
+
+    const WorkingFolder working(dir.path());
+    const SearchPath searchPath(path.contains(QStringLiteral("%1")) ? path.arg(realDotFolder_)
+                                                                    : path);
+    const RenderOutcome outcome = renderDot(dotPath, PictureFormat::Png);
+
+    QCOMPARE(outcome.result,
+             produced ? RenderOutcome::Result::Produced : RenderOutcome::Result::DotNotFound);
+    QVERIFY(!QFile::exists(marker));
+}
+
+void RenderTest::logsEachStage_data()
+{
+    QTest::addColumn<QByteArray>("script"); // empty: no dot on PATH
+    QTest::addColumn<QStringList>("renderLines");
+    QTest::addRow("no dot") << QByteArray()
+                            << QStringList{QStringLiteral("dot non trovato: installare Graphviz")};
+    QTest::addRow("failing dot") << QByteArray("echo \"Error: $1 failed\" >&2; exit 1")
+                                 << QStringList{
+                                        QStringLiteral("Errore di dot: Error: -Tpng failed"),
+                                        QStringLiteral("Errore di dot: Error: -Tsvg failed")};
+}
+
+// The file is written whatever becomes of the pictures.
+void RenderTest::logsEachStage()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, renderLines);
+    QTemporaryDir dir;
+    const QString bin = binFolder(dir, script);
+    const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
+    const Compiled compiled = compile("(A,0,B,1,>)");
+
+    const SearchPath path(bin);
+    QStringList log;
+    writeStateDiagram(dotPath, compiled.istruzioni, compiled.start,
+                      [&](const QString &line) { log += line; });
+
+    QCOMPARE(log, QStringList{QStringLiteral("Creazione file: ") + dotPath} + renderLines);
+    QCOMPARE(readBytes(dotPath),
+             QByteArray::fromStdString(stateDiagramDot(compiled.istruzioni, compiled.start)));
+}
+
+// The "Creazione file" line comes before the write, and the error leaves the export.
+void RenderTest::unwritableFileStopsTheExport()
+{
+    QTemporaryDir dir;
+    const QString dotPath = dir.filePath(QStringLiteral("missing/diagramma.grf"));
+    const Compiled compiled = compile("(A,0,B,1,>)");
+    QStringList log;
+    QVERIFY_THROWS_EXCEPTION(FileError,
+                             writeStateDiagram(dotPath, compiled.istruzioni, compiled.start,
+                                               [&](const QString &line) { log += line; }));
+    QCOMPARE(log, QStringList{QStringLiteral("Creazione file: ") + dotPath});
+}
+
+} // namespace velmora
+
+QTEST_GUILESS_MAIN(velmora::RenderTest)
+#include "render_test.moc"

@@ -1,0 +1,227 @@
+#include "fileerror.h"
+#include "programfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
+namespace velmora {
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray utf16(const QString &text, QSysInfo::Endian endian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += endian == QSysInfo::LittleEndian ? low : high;
+        bytes += endian == QSysInfo::LittleEndian ? high : low;
+    }
+    return bytes;
+}
+
+QByteArray bytes(std::string_view s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Lowers the largest file this process may write, so that a write fails half-way the way it
+// does on a full disk; root ignores the permissions that would otherwise make a save fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// The message names the file by its native path and ends with the system's reason.
+void verifyMessage(const FileError &error, const QString &opening, const QString &path,
+                   const QString &reason)
+{
+    const QString message = QString::fromUtf8(error.what());
+    const QString head =
+        opening + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ");
+    QVERIFY2(message.startsWith(head) && message.size() > head.size(), qPrintable(message));
+    QVERIFY2(message.endsWith(reason), qPrintable(message));
+}
+
+} // namespace
+
+class ProgramFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsAndSaves_data();
+    void loadsAndSaves();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void failedLoadNamesTheFile_data();
+    void failedLoadNamesTheFile();
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Each file loads to its lines, each ended by "\n"; saving that text writes exactly those bytes,
+// so a file already in that form comes back byte for byte.
+void ProgramFileTest::loadsAndSaves_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+
+    const QString parita = QStringLiteral("Parit\u00E0\r\n(A,\u00E0,B,1,>)");
+    const QByteArray paritaText = "Parit\xC3\xA0\n(A,\xC3\xA0,B,1,>)\n";
+    QTest::addRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+    QTest::addRow("LF CR") << QByteArray("a\n\rb\n") << QByteArray("a\n\nb\n");
+    QTest::addRow("CR") << QByteArray("a\rb\r") << QByteArray("a\nb\n");
+    QTest::addRow("no break at the end") << QByteArray("a\nb") << QByteArray("a\nb\n");
+    QTest::addRow("LF, unchanged") << QByteArray("a\n\nb\n") << QByteArray("a\n\nb\n");
+    QTest::addRow("empty") << QByteArray() << QByteArray();
+    QTest::addRow("only breaks") << QByteArray("\r\n\n\r") << QByteArray("\n\n\n");
+    QTest::addRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFParit\xC3\xA0\r\n(A,\xC3\xA0,B,1,>)")
+                                << paritaText;
+    QTest::addRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << QByteArray();
+    QTest::addRow("UTF-16 LE mark")
+        << QByteArray("\xFF\xFE") + utf16(parita, QSysInfo::LittleEndian) << paritaText;
+    QTest::addRow("UTF-16 BE mark")
+        << QByteArray("\xFE\xFF") + utf16(parita, QSysInfo::BigEndian) << paritaText;
+    QTest::addRow("UTF-16 outside the BMP")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("\U0001F600"), QSysInfo::LittleEndian)
+        << QByteArray("\xF0\x9F\x98\x80\n");
+    QTest::addRow("mark bytes later in the file")
+        << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n") << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n");
+    const QByteArray invalid("(A,\xE0,B,\xFF,>)\n\xC0\xAF\xED\xA0\x80\x80\n\xF4\x90\x80\x80\n");
+    QTest::addRow("invalid UTF-8") << invalid << invalid;
+    QTest::addRow("NUL and controls")
+        << QByteArray("a\0b\t\x01\n", 6) << QByteArray("a\0b\t\x01\n", 6);
+
+    QByteArray big;
+    QByteArray bigText;
+    for (int i = 0; big.size() < 4 * 1024 * 1024; ++i) {
+        const QByteArray line =
+            "(S" + QByteArray::number(i) + ",\xE0" + QByteArray::number(i % 7) + ",T,1,>)";
+        big += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+        bigText += line + "\n";
+    }
+    QTest::addRow("4 MB") << big << bigText;
+}
+
+void ProgramFileTest::loadsAndSaves()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    const QString loadPath = dir_.filePath(QStringLiteral("load.vlm"));
+    const QString savePath = dir_.filePath(QStringLiteral("save.vlm"));
+    writeBytes(loadPath, file);
+
+    const std::string loaded = LoadFromFile(loadPath);
+    QCOMPARE(bytes(loaded), text);
+
+    SaveToFile(savePath, loaded);
+    QCOMPARE(readBytes(savePath), text);
+}
+
+void ProgramFileTest::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+
+    QTest::addRow("write fails half-way")
+        << QStringLiteral("old.vlm") << true << QStringLiteral("File too large");
+    QTest::addRow("folder missing") << QStringLiteral("missing/new.vlm") << false
+                                    << QStringLiteral("No such file or directory");
+    QTest::addRow("target is a folder") << QStringLiteral("folder") << false << QString();
+}
+
+void ProgramFileTest::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QByteArray old = "(OLD,0,OLD,0,>)\n";
+    writeBytes(dir.filePath(QStringLiteral("old.vlm")), old);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const std::string text(1024 * 1024, 'x');
+
+    try {
+        std::optional<FileSizeLimit> limit;
+        if (fullDisk)
+            limit.emplace(4096);
+        SaveToFile(path, text);
+        QFAIL("the save did not fail");
+    } catch (const FileError &error) {
+        verifyMessage(error, QStringLiteral("Impossibile scrivere il file"), path, reason);
+    }
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("old.vlm"))), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("old.vlm")}));
+}
+
+void ProgramFileTest::failedLoadNamesTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("no such file") << QStringLiteral("absent.vlm")
+                                  << QStringLiteral("No such file or directory");
+    QTest::addRow("a folder") << QStringLiteral(".") << QString();
+}
+
+void ProgramFileTest::failedLoadNamesTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString path = dir_.filePath(name);
+    try {
+        LoadFromFile(path);
+        QFAIL("the load did not fail");
+    } catch (const FileError &error) {
+        verifyMessage(error, QStringLiteral("Impossibile leggere il file"), path, reason);
+    }
+}
+
+} // namespace velmora
+
+QTEST_GUILESS_MAIN(velmora::ProgramFileTest)
+#include "programfile_test.moc"
