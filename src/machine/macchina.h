@@ -62,6 +62,8 @@ public:
     // The current state as an index into Stati(), or none.
     std::optional<std::size_t> currentState() const { return currentState_; }
     void selectState(std::optional<std::size_t> state);
+    // The current state's name; throws MachineError when no state is current.
+    const std::string &currentStateName() const { return stati_[requireCurrentState()]; }
 
     // One step: new state, write, move. Throws MachineError when instructions exist but no
     // state is current, and then changes nothing.

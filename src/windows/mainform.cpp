@@ -1,6 +1,8 @@
 #include "mainform.h"
 
+#include "editortext.h"
 #include "errorreport.h"
+#include "filedialog.h"
 #include "formdesign.h"
 #include "formtimer.h"
 #include "instructiontablemodel.h"
@@ -74,6 +76,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     , ui(std::make_unique<Ui::TfrmMain>())
     , instructionModel_(new InstructionTableModel(machine_, this))
     , tmrSplash(new FormTimer(3000, false, this))
+    , dlgLoad(std::make_unique<FileDialog>(FileDialog::Kind::Open, this))
+    , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
 {
     ui->setupUi(this);
     applyFormDesign(this);
@@ -266,7 +270,7 @@ void TfrmMain::showCurrentState()
 
 std::string TfrmMain::programText() const
 {
-    return ui->txtProgramma->toPlainText().toStdString();
+    return editorTextToBytes(ui->txtProgramma->toPlainText());
 }
 
 } // namespace velmora

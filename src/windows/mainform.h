@@ -16,6 +16,7 @@ class TfrmMain;
 
 namespace velmora {
 
+class FileDialog;
 class FormTimer;
 class InstructionTableModel;
 class TfrmSplash;
@@ -50,12 +51,19 @@ private:
     void tmrSplashTimer();
     void btnStepClick();
     void lstStatoClick();
+    void btnLoadClick();
+    void btnSaveClick();
+    void btnResetClick();
+    void cmbEsempiChange();
+    void btnEsportaDOTClick();
 
     std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
     void EvidenziaIstruzione();
     void RidisegnaNastro();
+    void ScriviGrafoDOT(const QString &dotPath);
+    void ScriviLog(const QString &message);
 
     std::string programText() const;
     void showCurrentState();
@@ -64,6 +72,9 @@ private:
     Macchina machine_;
     InstructionTableModel *instructionModel_;
     FormTimer *tmrSplash;
+    std::unique_ptr<FileDialog> dlgLoad;
+    std::unique_ptr<FileDialog> dlgSave;
+    QString NomeFile;
     TfrmSplash *frmSplash_ = nullptr;
     bool shown_ = false;
 };

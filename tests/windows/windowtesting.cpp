@@ -3,6 +3,8 @@
 #include "mainform.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,10 +17,49 @@ namespace velmora {
 DialogCatcher::DialogCatcher()
 {
     connect(&poll_, &QTimer::timeout, this, [this] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        // A file dialog's own questions belong to FileDialogAnswer.
+        if (box && !qobject_cast<QFileDialog *>(box->parentWidget())) {
             texts.append(box->text());
             box->done(QMessageBox::Ok);
         }
+    });
+    poll_.start(10);
+}
+
+FileDialogAnswer::FileDialogAnswer(QString answer, bool replaceExisting)
+    : answer_(std::move(answer))
+    , replaceExisting_(replaceExisting)
+{
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *question = qobject_cast<QMessageBox *>(modal);
+            question && qobject_cast<QFileDialog *>(question->parentWidget())) {
+            askedToReplace = true;
+            question->button(replaceExisting_ ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        if (opened) {
+            // Refusing to replace leaves the dialog open: the user then cancels it.
+            if (askedToReplace && !replaceExisting_)
+                dialog->reject();
+            return;
+        }
+        opened = true;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        offeredName = name->text();
+        offeredFolder = dialog->directory().absolutePath();
+        if (answer_.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        name->setText(answer_);
+        // Confirming may open a question, which this poll must stay free to answer.
+        QMetaObject::invokeMethod(
+            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
     });
     poll_.start(10);
 }

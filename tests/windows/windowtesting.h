@@ -11,7 +11,7 @@ namespace velmora {
 
 class TfrmMain;
 
-// Answers every message dialog that opens while it lives: records its text and closes it.
+// Answers every error dialog that opens while it lives: records its text and closes it.
 class DialogCatcher final : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,26 @@ public:
     QStringList texts;
 
 private:
+    QTimer poll_;
+};
+
+// Answers the next file dialog as a user would: types answer into its name box and confirms, or
+// cancels when answer is empty. A question whether to replace a file gets replaceExisting.
+// Records what the dialog offered when it opened.
+class FileDialogAnswer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileDialogAnswer(QString answer, bool replaceExisting = true);
+    bool opened = false;
+    bool askedToReplace = false;
+    QString offeredName;
+    QString offeredFolder;
+
+private:
+    QString answer_;
+    bool replaceExisting_;
     QTimer poll_;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+// An open or save dialog that is set up before each use: Filter ("description|*.ext"),
+// DefaultExt (".ext", given to a typed name without extension) and FileName (the starting name;
+// after Execute, the chosen path). It uses the desktop's own dialog where there is one, opens
+// in the folder last chosen in it, and the save dialog asks before it replaces a file.
+class FileDialog final
+{
+public:
+    enum class Kind { Open, Save };
+
+    FileDialog(Kind kind, QWidget *parent);
+
+    QString Filter;
+    QString DefaultExt;
+    QString FileName;
+
+    // Shows the dialog; true when the user chose a file, false when they cancelled.
+    bool Execute();
+
+private:
+    Kind kind_;
+    QWidget *parent_;
+    QString lastFolder_;
+};
+
+} // namespace velmora

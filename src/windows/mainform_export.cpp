@@ -1,0 +1,53 @@
+// The page "Varie": the export of the state diagram and its log.
+#include "mainform.h"
+
+#include "diagramexport.h"
+#include "errorreport.h"
+#include "exportlog.h"
+#include "filedialog.h"
+#include "pathnames.h"
+#include "ui_mainform.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace velmora {
+
+void TfrmMain::btnEsportaDOTClick()
+{
+    reportErrors(this, [this] {
+        ui->txtLogVarie->clear();
+        if (machine_.Istruzioni().empty()) {
+            ScriviLog(exportlog::nothingToExport());
+            return;
+        }
+        dlgSave->Filter = QStringLiteral("Descrizione grafo DOT|*.grf");
+        dlgSave->DefaultExt = QStringLiteral(".grf");
+        dlgSave->FileName = ChangeFileExt(ExtractFileName(NomeFile), QString());
+        if (!dlgSave->Execute())
+            return;
+        const QString dotPath = ChangeFileExt(dlgSave->FileName, QStringLiteral(".grf"));
+        ScriviLog(exportlog::started(dotPath));
+        ScriviGrafoDOT(dotPath);
+        ScriviLog(exportlog::finished());
+    });
+}
+
+void TfrmMain::ScriviGrafoDOT(const QString &dotPath)
+{
+    if (machine_.Istruzioni().empty()) {
+        ScriviLog(exportlog::nothingToExport());
+        return;
+    }
+    writeStateDiagram(dotPath, machine_.Istruzioni(), machine_.currentStateName(),
+                      [this](const QString &line) { ScriviLog(line); });
+}
+
+void TfrmMain::ScriviLog(const QString &message)
+{
+    ui->txtLogVarie->appendPlainText(message);
+    ui->txtLogVarie->moveCursor(QTextCursor::End);
+    ui->txtLogVarie->ensureCursorVisible();
+}
+
+} // namespace velmora

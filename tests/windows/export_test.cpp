@@ -1,0 +1,150 @@
+#include "esempi.h"
+#include "mainform.h"
+#include "windowtesting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets PATH for the life of the object.
+class ScopedPath
+{
+public:
+    explicit ScopedPath(const QByteArray &path)
+        : saved_(qgetenv("PATH"))
+    {
+        qputenv("PATH", path);
+    }
+    ~ScopedPath() { qputenv("PATH", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+} // namespace
+
+class ExportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(folder.isValid());
+    }
+    void cleanup() { window.reset(); }
+
+    void anEmptyProgramHasNothingToExportAndOpensNoDialog()
+    {
+        clickPage(*window, 2);
+        const FileDialogAnswer watch(QString{});
+        clickButton(*window, "btnEsportaDOT");
+        QVERIFY(!watch.opened);
+        QCOMPARE(logLines(), QStringList{"Nulla da esportare"});
+    }
+
+    void theParityExampleGivesTheDiagramAndBothPictures()
+    {
+        setProgramText(*window, QString::fromStdString(std::string(kEsempi[0])));
+        clickPage(*window, 2);
+        exportTo(folder.filePath("parita.txt"));
+
+        const QString base = folder.filePath("parita");
+        QCOMPARE(logLines(),
+                 QStringList({"Export DOT: " + base + ".grf", "Creazione file: " + base + ".grf",
+                              "Produzione immagine: " + base + ".png",
+                              "Produzione grafico: " + base + ".svg", "Export DOT terminato"}));
+        QCOMPARE(readAll(base + ".grf").size(), 417);
+        QVERIFY(readAll(base + ".png").startsWith("\x89PNG\r\n\x1A\n"));
+        QVERIFY(readAll(base + ".svg").contains("<svg"));
+        QVERIFY(log()->textCursor().atEnd());
+    }
+
+    void theDialogStartsFromTheLoadedProgramsNameAndCancellingEmptiesTheLog()
+    {
+        const QString program = folder.filePath("somma.vlm");
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("(A,_,B,1,>)\n");
+        file.close();
+        const FileDialogAnswer load(program);
+        clickButton(*window, "btnLoad");
+        clickPage(*window, 2);
+        exportTo(folder.filePath("first"));
+        QVERIFY(!logLines().isEmpty());
+
+        const FileDialogAnswer cancel(QString{});
+        clickButton(*window, "btnEsportaDOT");
+        QCOMPARE(cancel.offeredName, QString("somma"));
+        QVERIFY(log()->toPlainText().isEmpty());
+    }
+
+    void withoutDotTheDiagramIsStillWritten()
+    {
+        setProgramText(*window, "(A,_,B,1,>)");
+        clickPage(*window, 2);
+        {
+            const ScopedPath noDot(QFile::encodeName(folder.path()));
+            exportTo(folder.filePath("alone.grf"));
+        }
+        const QString dotPath = folder.filePath("alone.grf");
+        QCOMPARE(logLines(),
+                 QStringList({"Export DOT: " + dotPath, "Creazione file: " + dotPath,
+                              "dot non trovato: installare Graphviz", "Export DOT terminato"}));
+        QVERIFY(QFileInfo(dotPath).isFile());
+        QVERIFY(!QFileInfo::exists(folder.filePath("alone.png")));
+    }
+
+    void aProgramWithoutStatesIsReportedBeforeAnythingIsWritten()
+    {
+        DialogCatcher errors;
+        setProgramText(*window, "(*,0,*,1,>)");
+        clickPage(*window, 2);
+        QCOMPARE(errors.texts.size(), 1);
+
+        exportTo(folder.filePath("none.grf"));
+        QCOMPARE(errors.texts.size(), 2);
+        QCOMPARE(logLines(), QStringList{"Export DOT: " + folder.filePath("none.grf")});
+        QVERIFY(!QFileInfo::exists(folder.filePath("none.grf")));
+    }
+
+private:
+    QPlainTextEdit *log() const { return child<QPlainTextEdit>(*window, "txtLogVarie"); }
+    QStringList logLines() const
+    {
+        const QString text = log()->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split('\n');
+    }
+
+    void exportTo(const QString &path)
+    {
+        const FileDialogAnswer answer(path);
+        clickButton(*window, "btnEsportaDOT");
+        QVERIFY(answer.opened);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace velmora
+
+QTEST_MAIN(velmora::ExportTest)
+#include "export_test.moc"

@@ -1,0 +1,270 @@
+#include "editortext.h"
+#include "esempi.h"
+#include "mainform.h"
+#include "windowtesting.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class ProgramPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(folder.isValid());
+    }
+    void cleanup() { window.reset(); }
+
+    void loadingShowsTheFileLinesEachEndedByALineFeed_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("editor");
+        QTest::addRow("crlf") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+        QTest::addRow("lf cr gives an empty line") << QByteArray("a\n\rb") << "a\n\nb\n";
+        QTest::addRow("no final break") << QByteArray("a\rb") << "a\nb\n";
+        QTest::addRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFI=\xC3\xA0") << "I=\u00E0\n";
+        QTest::addRow("utf-16 le") << QByteArray("\xFF\xFEx\0\r\0\n\0", 8) << "x\n";
+        QTest::addRow("empty") << QByteArray() << "";
+    }
+
+    void loadingShowsTheFileLinesEachEndedByALineFeed()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, editor);
+        const QString path = folder.filePath("load.vlm");
+        writeAll(path, file);
+        setProgramText(*window, "old text");
+
+        load(path);
+        QCOMPARE(programText(), editor);
+        // The loaded file is what "Salva" offers next.
+        const FileDialogAnswer save(QString{});
+        clickButton(*window, "btnSave");
+        QCOMPARE(save.offeredName, QString("load.vlm"));
+        QCOMPARE(save.offeredFolder, folder.path());
+    }
+
+    void aFileThatIsNotUtf8ComesBackByteForByteAndCompilesAsItsBytes()
+    {
+        const QByteArray bytes("I=\xE0,\xC3\x28\n(A,\xE0,A,\xFF\xFE,>)\n");
+        const QString path = folder.filePath("latin.vlm");
+        writeAll(path, bytes);
+        load(path);
+        save(path, /*replace=*/true);
+        QCOMPARE(readAll(path), bytes);
+
+        clickPage(*window, 1);
+        QCOMPARE(window->machine().Cella(0), std::string("\xE0"));
+        QCOMPARE(window->machine().Istruzioni().at(0).SimboloScritto, std::string("\xFF\xFE"));
+    }
+
+    void savingForcesTheProgramExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addRow("no extension") << "prog"
+                                      << "prog.vlm";
+        QTest::addRow("another extension") << "prog.txt"
+                                           << "prog.vlm";
+        QTest::addRow("two dots") << "a.b.c"
+                                  << "a.b.vlm";
+    }
+
+    void savingForcesTheProgramExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        pickExample(1);
+        save(folder.filePath(typed));
+        QByteArray expected = QByteArray::fromStdString(std::string(kEsempi[0]));
+        expected.replace('\r', '\n');
+        QCOMPARE(readAll(folder.filePath(written)), expected);
+        QCOMPARE(expected.size(), 162);
+    }
+
+    void eachExampleSavedGivesItsLinesWithLineFeeds()
+    {
+        const int sizes[] = {162, 166, 238, 717};
+        for (int i = 1; i <= 4; ++i) {
+            pickExample(i);
+            const QString path = folder.filePath(QString("example%1.vlm").arg(i));
+            save(path);
+            const QByteArray file = readAll(path);
+            QCOMPARE(file.size(), sizes[i - 1]);
+            QVERIFY(!file.contains('\r'));
+            QVERIFY(file.endsWith('\n'));
+        }
+    }
+
+    void theOfferedNameFollowsLoadsExamplesAndClearing()
+    {
+        const QString loaded = folder.filePath("somma.vlm");
+        writeAll(loaded, "(A,0,A,1,>)\n");
+        load(loaded);
+
+        save(folder.filePath("other.vlm"));
+        QCOMPARE(offeredSaveName(), QString("somma.vlm"));
+
+        clickButton(*window, "btnReset");
+        QVERIFY(programText().isEmpty());
+        QCOMPARE(offeredSaveName(), QString("somma.vlm"));
+        save(loaded, /*replace=*/true);
+        QCOMPARE(readAll(loaded), QByteArray());
+
+        pickExample(2);
+        QCOMPARE(offeredSaveName(), QString());
+    }
+
+    void examplesReplaceTheTextOnlyWhenAnotherItemIsPicked()
+    {
+        pickExample(3);
+        QCOMPARE(programText().toStdString(), [] {
+            std::string text(kEsempi[2]);
+            std::replace(text.begin(), text.end(), '\r', '\n');
+            return text;
+        }());
+
+        setProgramText(*window, "edited");
+        pickExample(3);
+        QCOMPARE(programText(), QString("edited"));
+
+        pickExample(5);
+        QCOMPARE(programText(), QString("edited"));
+        pickExample(0);
+        QVERIFY(programText().isEmpty());
+    }
+
+    void savingAsksBeforeReplacingAFile()
+    {
+        const QString path = folder.filePath("keep.vlm");
+        writeAll(path, "precious\n");
+        setProgramText(*window, "new");
+
+        {
+            const FileDialogAnswer refused(path, /*replaceExisting=*/false);
+            clickButton(*window, "btnSave");
+            QVERIFY(refused.askedToReplace);
+        }
+        QCOMPARE(readAll(path), QByteArray("precious\n"));
+
+        save(path, /*replace=*/true);
+        QCOMPARE(readAll(path), QByteArray("new\n"));
+    }
+
+    void aFailedSaveOrLoadIsReportedWithThePath()
+    {
+        setProgramText(*window, "text");
+        // The forced extension names a folder, which cannot be written as a file.
+        QVERIFY(QDir(folder.path()).mkdir("taken.vlm"));
+        DialogCatcher errors;
+        save(folder.filePath("taken.txt"));
+        QCOMPARE(errors.texts.size(), 1);
+        QVERIFY(errors.texts[0].contains(folder.filePath("taken.vlm")));
+
+        load(folder.filePath("absent.vlm"));
+        QCOMPARE(errors.texts.size(), 2);
+        QVERIFY(errors.texts[1].contains("absent.vlm"));
+        QCOMPARE(programText(), QString("text"));
+        // The name was taken before the file was read.
+        QCOMPARE(offeredSaveName(), QString("absent.vlm"));
+    }
+
+    void aCancelledDialogChangesNothing()
+    {
+        setProgramText(*window, "text");
+        const FileDialogAnswer cancel(QString{});
+        clickButton(*window, "btnLoad");
+        QVERIFY(cancel.opened);
+        QCOMPARE(programText(), QString("text"));
+        QCOMPARE(offeredSaveName(), QString());
+    }
+
+    void theEditorWrapsAndTabMovesTheFocus()
+    {
+        auto *editor = child<QPlainTextEdit>(*window, "txtProgramma");
+        QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(!editor->hasFocus());
+        QVERIFY(editor->toPlainText().isEmpty());
+    }
+
+private:
+    QString programText() const
+    {
+        return child<QPlainTextEdit>(*window, "txtProgramma")->toPlainText();
+    }
+
+    void load(const QString &path)
+    {
+        const FileDialogAnswer answer(path);
+        clickButton(*window, "btnLoad");
+        QVERIFY(answer.opened);
+    }
+
+    void save(const QString &path, bool replace = false)
+    {
+        const FileDialogAnswer answer(path, replace);
+        clickButton(*window, "btnSave");
+        QVERIFY(answer.opened);
+    }
+
+    QString offeredSaveName()
+    {
+        const FileDialogAnswer cancel(QString{});
+        clickButton(*window, "btnSave");
+        return cancel.offeredName;
+    }
+
+    void pickExample(int index)
+    {
+        auto *examples = child<QComboBox>(*window, "cmbEsempi");
+        examples->setFocus();
+        examples->showPopup();
+        QTRY_VERIFY(examples->view()->isVisible());
+        examples->view()->setCurrentIndex(examples->model()->index(index, 0));
+        QTest::keyClick(examples->view(), Qt::Key_Return);
+        QCOMPARE(examples->currentIndex(), index);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace velmora
+
+QTEST_MAIN(velmora::ProgramPageTest)
+#include "programpage_test.moc"
