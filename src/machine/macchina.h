@@ -82,6 +82,8 @@ private:
         int move; // 0, 1 or kCelleNastro - 1
     };
 
+    // Enters stato into stati_ like AggiungiStato; its index there, or -1 for "*".
+    std::int32_t internState(std::string_view stato);
     std::size_t requireCurrentState() const;
     std::size_t ringIndex(int cell) const
     {
@@ -99,7 +101,6 @@ private:
 
     TransitionIndex index_;
     SymbolPool pool_;
-    std::vector<int> stateRows_; // row of index_ for each entry of stati_
     std::vector<Action> actions_;
 
     // Cell i of the tape is ring_[(origin_ + i) mod 5000], so a rotation only moves origin_.
