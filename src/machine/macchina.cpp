@@ -13,8 +13,6 @@ void Macchina::AzzeraEsecuzione()
     istruzioni_.clear();
     stati_.clear();
     simboli_.clear();
-    statoIndex_.clear();
-    simboliSet_.clear();
     actions_.clear();
     currentState_.reset();
 }
@@ -48,7 +46,7 @@ void Macchina::CompilaProgramma(std::string_view testo)
         const int move = ins.Spostamento == ">" ? 1 : ins.Spostamento == "<" ? kCelleNastro - 1 : 0;
         actions_.push_back({next, SymbolPool::kBlankId, move});
     }
-    if (!stati_.empty())
+    if (!Stati().empty())
         currentState_ = 0;
 
     index_.build(istruzioni_, stateRows, stati_.size());
@@ -92,21 +90,13 @@ void Macchina::AggiungiStato(std::string_view stato)
 
 std::int32_t Macchina::internState(std::string_view stato)
 {
-    if (stato == kJolly)
-        return TransitionIndex::kAnyState;
-    const auto [it, added] =
-        statoIndex_.try_emplace(std::string(stato), static_cast<std::int32_t>(stati_.size()));
-    if (added)
-        stati_.emplace_back(stato);
-    return it->second;
+    return stato == kJolly ? TransitionIndex::kAnyState : stati_.add(stato);
 }
 
 void Macchina::AggiungiSimbolo(std::string_view simbolo)
 {
-    if (simbolo == kJolly || simboliSet_.contains(simbolo))
-        return;
-    simboliSet_.emplace(simbolo);
-    simboli_.emplace_back(simbolo);
+    if (simbolo != kJolly)
+        simboli_.add(simbolo);
 }
 
 void Macchina::RuotaNastroDestra()

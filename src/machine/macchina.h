@@ -2,7 +2,7 @@
 
 #include "istruzione.h"
 #include "symbolpool.h"
-#include "texthash.h"
+#include "texttable.h"
 #include "transitionindex.h"
 
 #include <array>
@@ -48,8 +48,8 @@ public:
     void AggiungiSimbolo(std::string_view simbolo);
 
     const std::vector<TIStruzione> &Istruzioni() const { return istruzioni_; }
-    const std::vector<std::string> &Stati() const { return stati_; }
-    const std::vector<std::string> &Simboli() const { return simboli_; }
+    const std::vector<std::string> &Stati() const { return stati_.texts(); }
+    const std::vector<std::string> &Simboli() const { return simboli_.texts(); }
 
     const std::string &Cella(int cell) const { return pool_.text(cellId(cell)); }
     int Testina() const { return testina_; }
@@ -94,10 +94,8 @@ private:
     void rebuildPool();
 
     std::vector<TIStruzione> istruzioni_;
-    std::vector<std::string> stati_;
-    std::vector<std::string> simboli_;
-    TextMap<std::int32_t> statoIndex_;
-    TextSet simboliSet_;
+    TextTable stati_;
+    TextTable simboli_;
 
     TransitionIndex index_;
     SymbolPool pool_;

@@ -30,9 +30,7 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
             symbolColumns.push_back(-1);
             continue;
         }
-        const auto [it, added] =
-            columns_.try_emplace(ins.SimboloLetto, static_cast<int>(columns_.size()));
-        symbolColumns.push_back(it->second);
+        symbolColumns.push_back(columns_.add(ins.SimboloLetto));
     }
     sharedRow_ = stateCount;
     const std::size_t height = stateCount + 1;
@@ -77,8 +75,8 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
 
 int TransitionIndex::columnOf(std::string_view symbol) const
 {
-    const auto it = columns_.find(symbol);
-    return it == columns_.end() ? static_cast<int>(columns_.size()) : it->second;
+    const std::int32_t column = columns_.find(symbol);
+    return column == TextTable::kAbsent ? static_cast<int>(columns_.size()) : column;
 }
 
 std::uint32_t TransitionIndex::sparseMatch(int row, int column) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "istruzione.h"
-#include "texthash.h"
+#include "texttable.h"
 
 #include <cstdint>
 #include <string>
@@ -43,15 +43,13 @@ public:
     }
 
 private:
-    using NameTable = TextMap<int>;
-
     std::uint32_t sparseMatch(int row, int column) const;
     static std::uint64_t pairKey(int row, int column)
     {
         return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column);
     }
 
-    NameTable columns_;
+    TextTable columns_;
     std::size_t sharedRow_ = 0;
     std::size_t width_ = 1; // columns including the shared last one
     // First instruction for: a row with symbol "*", state "*" with a column, "*" with "*".
