@@ -64,7 +64,8 @@ BENCHMARK(BM_StepCounter1000);
 
 // The same counter with nothing but integers: the cost a step cannot go below. Like the
 // machine it finds the instruction, checks for a halt, applies the instruction and then looks
-// the next one up for the selection.
+// the next one up for the selection. The tables live in memory that the compiler must treat as
+// changing between steps, as the machine's do, so neither lookup can be folded into the other.
 void BM_ReferenceDenseLoop(benchmark::State &state)
 {
     constexpr int kCells = kCelleNastro;
@@ -77,7 +78,7 @@ void BM_ReferenceDenseLoop(benchmark::State &state)
         std::uint8_t written;
         int move;
     };
-    static constexpr std::array<Action, 6> kActions{{
+    std::array<Action, 6> actions{{
         {Right, Zero, 1},
         {Right, One, 1},
         {Carry, Blank, kCells - 1},
@@ -86,26 +87,31 @@ void BM_ReferenceDenseLoop(benchmark::State &state)
         {Right, One, 1},
     }};
     // First instruction for each state and symbol.
-    static constexpr std::array<std::uint8_t, 2 * SymbolCount> kTable{2, 0, 1, 5, 4, 3};
-
+    std::array<std::uint8_t, 2 * SymbolCount> firstMatch{2, 0, 1, 5, 4, 3};
     std::array<std::uint8_t, kCells> tape{};
+    benchmark::DoNotOptimize(actions.data());
+    benchmark::DoNotOptimize(firstMatch.data());
     benchmark::DoNotOptimize(tape.data());
+
     std::uint8_t current = Right;
     int head = 0;
+    unsigned marks = 0; // the selections, so that they are not left out
     for (auto _ : state) {
-        const std::uint8_t match = kTable[current * SymbolCount + tape[head]];
+        const std::uint8_t match = firstMatch[current * SymbolCount + tape[head]];
         if (match == kNone) {
             state.SkipWithError("the counter halted");
             break;
         }
-        const Action &action = kActions[match];
+        const Action &action = actions[match];
         current = action.next;
         tape[head] = action.written;
         head += action.move;
         if (head >= kCells)
             head -= kCells;
-        benchmark::DoNotOptimize(kTable[current * SymbolCount + tape[head]]);
+        marks += firstMatch[current * SymbolCount + tape[head]];
+        benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(marks);
 }
 BENCHMARK(BM_ReferenceDenseLoop);
 

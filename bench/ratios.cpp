@@ -95,7 +95,7 @@ int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (CPU time per iteration):\n");
+    std::printf("\nRatios (CPU time per iteration, the median when repeated):\n");
     bool allPass = true;
     for (const auto &ratio : ratios)
         allPass = printRatio(ratio, reporter) && allPass;
