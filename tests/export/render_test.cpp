@@ -6,30 +6,19 @@
 #include "fileerror.h"
 #include "macchina.h"
 
+#include "testfiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QXmlStreamReader>
 
 namespace velmora {
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // A stand-in for dot: a shell script, executable.
 void writeScript(const QString &path, const QByteArray &body)
@@ -261,7 +250,10 @@ void RenderTest::reportsWhatDotDid()
 
     QCOMPARE(outcome.picturePath, pngPath);
     QCOMPARE(exportlog::rendered(outcome), logLine.replace(QStringLiteral("<png>"), pngPath));
-    QCOMPARE(readBytes(pngPath), picture);
+    if (picture.isEmpty())
+        QVERIFY(!QFileInfo::exists(pngPath));
+    else
+        QCOMPARE(readBytes(pngPath), picture);
 }
 
 void RenderTest::passesEachArgumentAsOne()

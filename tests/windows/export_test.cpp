@@ -2,10 +2,12 @@
 #include "mainform.h"
 #include "windowtesting.h"
 
+#include "testfiles.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <memory>
@@ -13,12 +15,6 @@
 namespace velmora {
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Sets PATH for the life of the object.
 class ScopedPath
@@ -44,9 +40,7 @@ class ExportTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window = showMainWindow();
         QVERIFY(folder.isValid());
     }
     void cleanup() { window.reset(); }
@@ -71,9 +65,9 @@ private Q_SLOTS:
                  QStringList({"Export DOT: " + base + ".grf", "Creazione file: " + base + ".grf",
                               "Produzione immagine: " + base + ".png",
                               "Produzione grafico: " + base + ".svg", "Export DOT terminato"}));
-        QCOMPARE(readAll(base + ".grf").size(), 417);
-        QVERIFY(readAll(base + ".png").startsWith("\x89PNG\r\n\x1A\n"));
-        QVERIFY(readAll(base + ".svg").contains("<svg"));
+        QCOMPARE(readBytes(base + ".grf").size(), 417);
+        QVERIFY(readBytes(base + ".png").startsWith("\x89PNG\r\n\x1A\n"));
+        QVERIFY(readBytes(base + ".svg").contains("<svg"));
         QVERIFY(log()->textCursor().atEnd());
     }
 

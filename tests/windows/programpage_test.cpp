@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "windowtesting.h"
 
+#include "testfiles.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -10,29 +11,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
 
 namespace velmora {
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class ProgramPageTest : public QObject
 {
@@ -41,9 +26,7 @@ class ProgramPageTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window = showMainWindow();
         QVERIFY(folder.isValid());
     }
     void cleanup() { window.reset(); }
@@ -65,7 +48,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QString, editor);
         const QString path = folder.filePath("load.vlm");
-        writeAll(path, file);
+        writeBytes(path, file);
         setProgramText(*window, "old text");
 
         load(path);
@@ -81,10 +64,10 @@ private Q_SLOTS:
     {
         const QByteArray bytes("I=\xE0,\xC3\x28\n(A,\xE0,A,\xFF\xFE,>)\n");
         const QString path = folder.filePath("latin.vlm");
-        writeAll(path, bytes);
+        writeBytes(path, bytes);
         load(path);
         save(path, /*replace=*/true);
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(readBytes(path), bytes);
 
         clickPage(*window, 1);
         QCOMPARE(window->machine().Cella(0), std::string("\xE0"));
@@ -111,7 +94,7 @@ private Q_SLOTS:
         save(folder.filePath(typed));
         QByteArray expected = QByteArray::fromStdString(std::string(kEsempi[0]));
         expected.replace('\r', '\n');
-        QCOMPARE(readAll(folder.filePath(written)), expected);
+        QCOMPARE(readBytes(folder.filePath(written)), expected);
         QCOMPARE(expected.size(), 162);
     }
 
@@ -122,7 +105,7 @@ private Q_SLOTS:
             pickExample(i);
             const QString path = folder.filePath(QString("example%1.vlm").arg(i));
             save(path);
-            const QByteArray file = readAll(path);
+            const QByteArray file = readBytes(path);
             QCOMPARE(file.size(), sizes[i - 1]);
             QVERIFY(!file.contains('\r'));
             QVERIFY(file.endsWith('\n'));
@@ -132,7 +115,7 @@ private Q_SLOTS:
     void theOfferedNameFollowsLoadsExamplesAndClearing()
     {
         const QString loaded = folder.filePath("somma.vlm");
-        writeAll(loaded, "(A,0,A,1,>)\n");
+        writeBytes(loaded, "(A,0,A,1,>)\n");
         load(loaded);
 
         save(folder.filePath("other.vlm"));
@@ -142,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(programText().isEmpty());
         QCOMPARE(offeredSaveName(), QString("somma.vlm"));
         save(loaded, /*replace=*/true);
-        QCOMPARE(readAll(loaded), QByteArray());
+        QCOMPARE(readBytes(loaded), QByteArray());
 
         pickExample(2);
         QCOMPARE(offeredSaveName(), QString());
@@ -170,7 +153,7 @@ private Q_SLOTS:
     void savingAsksBeforeReplacingAFile()
     {
         const QString path = folder.filePath("keep.vlm");
-        writeAll(path, "precious\n");
+        writeBytes(path, "precious\n");
         setProgramText(*window, "new");
 
         {
@@ -178,10 +161,10 @@ private Q_SLOTS:
             clickButton(*window, "btnSave");
             QVERIFY(refused.askedToReplace);
         }
-        QCOMPARE(readAll(path), QByteArray("precious\n"));
+        QCOMPARE(readBytes(path), QByteArray("precious\n"));
 
         save(path, /*replace=*/true);
-        QCOMPARE(readAll(path), QByteArray("new\n"));
+        QCOMPARE(readBytes(path), QByteArray("new\n"));
     }
 
     void aFailedSaveOrLoadIsReportedWithThePath()

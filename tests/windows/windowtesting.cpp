@@ -64,6 +64,15 @@ FileDialogAnswer::FileDialogAnswer(QString answer, bool replaceExisting)
     poll_.start(10);
 }
 
+std::unique_ptr<TfrmMain> showMainWindow()
+{
+    auto window = std::make_unique<TfrmMain>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the main window did not appear");
+    return window;
+}
+
 void setProgramText(TfrmMain &window, const QString &text)
 {
     child<QPlainTextEdit>(window, "txtProgramma")->setPlainText(text);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 class QWidget;
 
 namespace velmora {
@@ -44,6 +46,8 @@ private:
     QTimer poll_;
 };
 
+// A new main window, shown on the screen.
+std::unique_ptr<TfrmMain> showMainWindow();
 // Puts text into the program editor as if the user had typed it.
 void setProgramText(TfrmMain &window, const QString &text);
 // Brings page index of pgControllo to the front with a click on its tab.
