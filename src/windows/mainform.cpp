@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "colours.h"
 #include "errorreport.h"
 #include "formdesign.h"
 #include "formtimer.h"
@@ -17,9 +18,6 @@
 namespace velmora {
 
 namespace {
-
-const QColor clYellow(255, 255, 0);
-const QColor clRed(255, 0, 0);
 
 // Holds back a window's painting and layout until the scope ends, also on an exception.
 class UpdatesBracket
@@ -75,6 +73,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     , instructionModel_(new InstructionTableModel(machine_, this))
     , tmrSplash(new FormTimer(3000, false, this))
 {
+    tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     ui->setupUi(this);
     applyFormDesign(this);
     ui->grdLog->setModel(instructionModel_);
@@ -246,11 +245,6 @@ void TfrmMain::lstStatoClick()
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
         EvidenziaIstruzione();
     });
-}
-
-void TfrmMain::RidisegnaNastro()
-{
-    ui->pnlNastro->update();
 }
 
 // The list's selected row mirrors the machine's current state without counting as a click.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "macchina.h"
+#include "tapelayout.h"
 
 #include <QColor>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class QPainter;
 class Ui_TfrmMain;
 namespace Ui {
 class TfrmMain;
@@ -34,6 +36,7 @@ public:
     // The splash window that the first show brings up and tmrSplash closes again.
     void setSplash(TfrmSplash *splash);
     const Macchina &machine() const { return machine_; }
+    const TapeView &tapeView() const { return tapeView_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,11 +54,27 @@ private:
     void btnStepClick();
     void lstStatoClick();
 
+    // The tape view and its buttons.
+    void pnlNastroPaint(QPainter *painter);
+    void pnlNastroMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void btnLeftLeftHClick();
+    void btnLeftHClick();
+    void btnRightHClick();
+    void btnRightRightHClick();
+    void btnLeftLeftNClick();
+    void btnLeftNClick();
+    void btnRightNClick();
+    void btnRightRightNClick();
+
     std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
     void EvidenziaIstruzione();
     void RidisegnaNastro();
+    void DisegnaNastro(QPainter &painter);
+    void describeTape();
+    void moveHead(int cells);
+    void rotateTape(int rotations);
 
     std::string programText() const;
     void showCurrentState();
@@ -64,6 +83,7 @@ private:
     Macchina machine_;
     InstructionTableModel *instructionModel_;
     FormTimer *tmrSplash;
+    TapeView tapeView_;
     TfrmSplash *frmSplash_ = nullptr;
     bool shown_ = false;
 };

@@ -23,6 +23,19 @@ DialogCatcher::DialogCatcher()
     poll_.start(10);
 }
 
+PaintWatch::PaintWatch(QWidget *widget, std::function<void()> onPaint)
+    : onPaint_(std::move(onPaint))
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        onPaint_();
+    return false;
+}
+
 void setProgramText(TfrmMain &window, const QString &text)
 {
     child<QPlainTextEdit>(window, "txtProgramma")->setPlainText(text);

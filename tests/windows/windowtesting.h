@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 namespace velmora {
@@ -22,6 +24,17 @@ public:
 
 private:
     QTimer poll_;
+};
+
+// Calls back on every paint of a widget while it lives.
+class PaintWatch final : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> onPaint);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> onPaint_;
 };
 
 // Puts text into the program editor as if the user had typed it.
