@@ -72,14 +72,18 @@ TfrmMain::TfrmMain(QWidget *parent)
     , ui(std::make_unique<Ui::TfrmMain>())
     , instructionModel_(new InstructionTableModel(machine_, this))
     , tmrSplash(new FormTimer(3000, false, this))
+    // Made before the form: setting up cmbDelay already runs cmbDelayChange.
+    , tmrDelay(new FormTimer(100, false, this))
 {
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
+    tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     ui->setupUi(this);
     applyFormDesign(this);
     ui->grdLog->setModel(instructionModel_);
     ui->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
+    connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
 }
 
@@ -222,11 +226,18 @@ std::optional<QColor> TfrmMain::grdLogPrepareCanvas(int, int aRow) const
 void TfrmMain::btnStepClick()
 {
     reportErrors(this, [this] {
-        switch (machine_.step()) {
+        StepOutcome outcome;
+        try {
+            outcome = machine_.step();
+        } catch (...) {
+            abandonRun();
+            throw;
+        }
+        switch (outcome) {
         case StepOutcome::NoProgram:
             break;
         case StepOutcome::Halted:
-            ui->shpRun->setBrushColor(clRed);
+            showRunIndicator(clRed);
             break;
         case StepOutcome::Applied:
             showCurrentState();

@@ -40,6 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Also ends a run at full speed, whose loop would otherwise keep the program alive.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The form description binds its controls' events to these handlers.
@@ -66,6 +68,12 @@ private:
     void btnRightNClick();
     void btnRightRightNClick();
 
+    // Run control.
+    void btnAvviaClick();
+    void btnStopClick();
+    void cmbDelayChange();
+    void tmrDelayTimer();
+
     std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
@@ -76,6 +84,11 @@ private:
     void moveHead(int cells);
     void rotateTape(int rotations);
 
+    // The run indicator, told to assistive technology as well.
+    void showRunIndicator(const QColor &colour);
+    // Ends whatever run is going on, at once: a failed step must not be tried again.
+    void abandonRun();
+
     std::string programText() const;
     void showCurrentState();
 
@@ -83,6 +96,7 @@ private:
     Macchina machine_;
     InstructionTableModel *instructionModel_;
     FormTimer *tmrSplash;
+    FormTimer *tmrDelay;
     TapeView tapeView_;
     TfrmSplash *frmSplash_ = nullptr;
     bool shown_ = false;

@@ -39,12 +39,7 @@ class MainFormTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void init() { window = showMainWindow(); }
     void cleanup() { window.reset(); }
 
     void startsOnAnEmptyProgramPage()

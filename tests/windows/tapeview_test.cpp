@@ -315,10 +315,7 @@ private:
     // The parity example compiled on the page "Esecuzione", its tape view painted once.
     static std::unique_ptr<TfrmMain> parityWindow()
     {
-        auto window = std::make_unique<TfrmMain>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("the window was not shown");
+        auto window = showMainWindow();
         setProgramText(*window, QString::fromStdString(std::string(kEsempi[0])));
         clickPage(*window, 1);
         QCoreApplication::processEvents();

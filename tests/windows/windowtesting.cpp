@@ -36,6 +36,15 @@ bool PaintWatch::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
+std::unique_ptr<TfrmMain> showMainWindow()
+{
+    auto window = std::make_unique<TfrmMain>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the main window was not exposed");
+    return window;
+}
+
 void setProgramText(TfrmMain &window, const QString &text)
 {
     child<QPlainTextEdit>(window, "txtProgramma")->setPlainText(text);

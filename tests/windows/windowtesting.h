@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -37,6 +38,8 @@ private:
     std::function<void()> onPaint_;
 };
 
+// A new main window, shown and exposed.
+std::unique_ptr<TfrmMain> showMainWindow();
 // Puts text into the program editor as if the user had typed it.
 void setProgramText(TfrmMain &window, const QString &text);
 // Brings page index of pgControllo to the front with a click on its tab.
