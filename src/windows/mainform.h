@@ -82,7 +82,6 @@ private:
     void DisegnaNastro(QPainter &painter);
     void describeTape();
     void moveHead(int cells);
-    void rotateTape(int rotations);
 
     // The run indicator, told to assistive technology as well.
     void showRunIndicator(const QColor &colour);

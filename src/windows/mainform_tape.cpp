@@ -1,12 +1,9 @@
 // The tape view of the main window: painting, cell clicks and the head and tape buttons.
 #include "mainform.h"
 
-#include "colours.h"
 #include "errorreport.h"
+#include "tapepainter.h"
 #include "ui_mainform.h"
-
-#include <QFontMetrics>
-#include <QPainter>
 
 namespace velmora {
 
@@ -20,44 +17,9 @@ void TfrmMain::pnlNastroPaint(QPainter *painter)
     reportErrors(this, [this, painter] { DisegnaNastro(*painter); });
 }
 
-// Lays the cells out, turns the tape until the head lies in view, then draws every placed cell.
 void TfrmMain::DisegnaNastro(QPainter &painter)
 {
-    const QFont normal = ui->pnlNastro->font();
-    const QFontMetrics metrics(normal);
-    const int sampleLength = TapeView::widthSampleLength(machine_.Simboli());
-    tapeView_.measure(metrics.horizontalAdvance(QString(sampleLength, u'X')), metrics.height());
-    const int width = ui->pnlNastro->width();
-    tapeView_.layOut(width, ui->pnlNastro->height());
-    rotateTape(tapeView_.rotationFor(machine_.Testina()));
-
-    QFont bold = normal;
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    QPen pen(Qt::black, 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    const int x0 = tapeView_.SpazioOrizzontale;
-    for (const int y : tapeView_.rowLines)
-        painter.drawLine(x0, y, x0 + width, y);
-
-    const int head = machine_.Testina();
-    const int textOffset = tapeView_.textOffset();
-    for (int i = 0; i < static_cast<int>(tapeView_.Celle.size()); ++i) {
-        const CellRect &cell = tapeView_.Celle[i];
-        const bool atHead = i == head;
-        pen.setWidth(atHead ? 4 : 2);
-        painter.setPen(pen);
-        painter.setBrush(atHead ? clYellow : kCellGrey);
-        painter.setFont(atHead ? bold : normal);
-        painter.drawRect(cell.Left, cell.Top, tapeView_.LarghezzaCella, tapeView_.AltezzaCella);
-        const QString text = QString::fromStdString(machine_.Cella(i));
-        const QFontMetrics &measured = atHead ? boldMetrics : metrics;
-        // Text is placed by its top-left corner and left unclipped, wider than its box or not.
-        painter.drawText(cell.Left +
-                             (tapeView_.LarghezzaCella - measured.horizontalAdvance(text)) / 2,
-                         cell.Top + textOffset + measured.ascent(), text);
-    }
+    paintTape(painter, ui->pnlNastro->font(), ui->pnlNastro->size(), machine_, tapeView_);
     describeTape();
 }
 
@@ -98,14 +60,6 @@ void TfrmMain::moveHead(int cells)
     });
 }
 
-void TfrmMain::rotateTape(int rotations)
-{
-    for (; rotations > 0; --rotations)
-        machine_.RuotaNastroDestra();
-    for (; rotations < 0; ++rotations)
-        machine_.RuotaNastroSinistra();
-}
-
 void TfrmMain::btnLeftLeftHClick()
 {
     moveHead(-5);
@@ -130,25 +84,25 @@ void TfrmMain::btnRightRightHClick()
 // does the marked instruction.
 void TfrmMain::btnLeftLeftNClick()
 {
-    rotateTape(-5);
+    rotateTape(machine_, -5);
     RidisegnaNastro();
 }
 
 void TfrmMain::btnLeftNClick()
 {
-    rotateTape(-1);
+    rotateTape(machine_, -1);
     RidisegnaNastro();
 }
 
 void TfrmMain::btnRightNClick()
 {
-    rotateTape(1);
+    rotateTape(machine_, 1);
     RidisegnaNastro();
 }
 
 void TfrmMain::btnRightRightNClick()
 {
-    rotateTape(5);
+    rotateTape(machine_, 5);
     RidisegnaNastro();
 }
 

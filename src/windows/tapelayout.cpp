@@ -99,6 +99,14 @@ std::optional<int> TapeView::cellAt(int x, int y) const
     return static_cast<int>(cell - Celle.begin());
 }
 
+void rotateTape(Macchina &machine, int rotations)
+{
+    for (; rotations > 0; --rotations)
+        machine.RuotaNastroDestra();
+    for (; rotations < 0; ++rotations)
+        machine.RuotaNastroSinistra();
+}
+
 std::string describeCells(const std::vector<std::string> &symbols, int head)
 {
     if (symbols.empty())

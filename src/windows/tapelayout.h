@@ -6,6 +6,8 @@
 
 namespace velmora {
 
+class Macchina;
+
 // A cell's box in the tape view's client area; all four edges belong to it.
 struct CellRect
 {
@@ -61,6 +63,9 @@ struct TapeView
     // The lowest placed cell whose box holds the point.
     std::optional<int> cellAt(int x, int y) const;
 };
+
+// Turns the tape with the head by a number of places up the ring (negative: down).
+void rotateTape(Macchina &machine, int rotations);
 
 // What the view shows, for assistive technology: the symbols of the visible cells from cell 0,
 // the head's cell marked, runs of blanks counted. head is -1 when the head's cell is not visible.
