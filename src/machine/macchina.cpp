@@ -13,9 +13,6 @@ void Macchina::AzzeraEsecuzione()
     istruzioni_.clear();
     stati_.clear();
     simboli_.clear();
-    statoIndex_.clear();
-    simboliSet_.clear();
-    stateRows_.clear();
     actions_.clear();
     currentState_.reset();
 }
@@ -36,27 +33,29 @@ void Macchina::CompilaProgramma(std::string_view testo)
         if (!record.StatoCorrente.empty())
             istruzioni_.push_back(record);
     }
-    index_.build(istruzioni_);
-    rebuildPool();
 
-    for (const auto &ins : istruzioni_) {
-        AggiungiStato(ins.StatoCorrente);
-        AggiungiStato(ins.StatoFuturo);
-        AggiungiSimbolo(ins.SimboloLetto);
-        AggiungiSimbolo(ins.SimboloScritto);
-    }
-    if (!stati_.empty())
-        currentState_ = 0;
-
+    // Each state is looked up once; its index serves as the row of the transition index.
+    std::vector<std::int32_t> stateRows;
+    stateRows.reserve(istruzioni_.size());
     actions_.reserve(istruzioni_.size());
     for (const auto &ins : istruzioni_) {
-        const auto next = statoIndex_.find(ins.StatoFuturo);
-        const std::string_view written = ins.SimboloScritto == kBlank
-                                             ? std::string_view{}
-                                             : std::string_view{ins.SimboloScritto};
+        stateRows.push_back(internState(ins.StatoCorrente));
+        const std::int32_t next = internState(ins.StatoFuturo);
+        AggiungiSimbolo(ins.SimboloLetto);
+        AggiungiSimbolo(ins.SimboloScritto);
         const int move = ins.Spostamento == ">" ? 1 : ins.Spostamento == "<" ? kCelleNastro - 1 : 0;
-        actions_.push_back(
-            {next == statoIndex_.end() ? -1 : next->second, pool_.intern(written, index_), move});
+        actions_.push_back({next, SymbolPool::kBlankId, move});
+    }
+    if (!Stati().empty())
+        currentState_ = 0;
+
+    index_.build(istruzioni_, stateRows, stati_.size());
+    rebuildPool();
+    for (std::size_t i = 0; i < istruzioni_.size(); ++i) {
+        // "_" writes a blank, which the action already holds.
+        const std::string &written = istruzioni_[i].SimboloScritto;
+        if (written != kBlank)
+            actions_[i].written = pool_.intern(written, index_);
     }
 }
 
@@ -86,19 +85,18 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
 
 void Macchina::AggiungiStato(std::string_view stato)
 {
-    if (stato == kJolly || statoIndex_.contains(stato))
-        return;
-    statoIndex_.emplace(stato, static_cast<std::int32_t>(stati_.size()));
-    stati_.emplace_back(stato);
-    stateRows_.push_back(index_.rowOf(stato));
+    internState(stato);
+}
+
+std::int32_t Macchina::internState(std::string_view stato)
+{
+    return stato == kJolly ? TransitionIndex::kAnyState : stati_.add(stato);
 }
 
 void Macchina::AggiungiSimbolo(std::string_view simbolo)
 {
-    if (simbolo == kJolly || simboliSet_.contains(simbolo))
-        return;
-    simboliSet_.emplace(simbolo);
-    simboli_.emplace_back(simbolo);
+    if (simbolo != kJolly)
+        simboli_.add(simbolo);
 }
 
 void Macchina::RuotaNastroDestra()
@@ -146,7 +144,7 @@ StepOutcome Macchina::step()
         return StepOutcome::NoProgram;
     const std::size_t state = requireCurrentState();
     const std::uint32_t match =
-        index_.firstMatch(stateRows_[state], pool_.stepColumn(cellId(testina_)));
+        index_.firstMatch(index_.rowOf(state), pool_.stepColumn(cellId(testina_)));
     if (match == TransitionIndex::kNoMatch) {
         inEsecuzione_ = false;
         return StepOutcome::Halted;
@@ -167,7 +165,7 @@ std::optional<std::size_t> Macchina::EvidenziaIstruzione() const
         return std::nullopt;
     const std::size_t state = requireCurrentState();
     const std::uint32_t match =
-        index_.firstMatch(stateRows_[state], pool_.selectionColumn(cellId(testina_)));
+        index_.firstMatch(index_.rowOf(state), pool_.selectionColumn(cellId(testina_)));
     return match == TransitionIndex::kNoMatch ? istruzioni_.size() : std::size_t{match};
 }
 

@@ -2,7 +2,7 @@
 
 #include "istruzione.h"
 #include "symbolpool.h"
-#include "texthash.h"
+#include "texttable.h"
 #include "transitionindex.h"
 
 #include <array>
@@ -48,8 +48,8 @@ public:
     void AggiungiSimbolo(std::string_view simbolo);
 
     const std::vector<TIStruzione> &Istruzioni() const { return istruzioni_; }
-    const std::vector<std::string> &Stati() const { return stati_; }
-    const std::vector<std::string> &Simboli() const { return simboli_; }
+    const std::vector<std::string> &Stati() const { return stati_.texts(); }
+    const std::vector<std::string> &Simboli() const { return simboli_.texts(); }
 
     const std::string &Cella(int cell) const { return pool_.text(cellId(cell)); }
     int Testina() const { return testina_; }
@@ -82,6 +82,8 @@ private:
         int move; // 0, 1 or kCelleNastro - 1
     };
 
+    // Enters stato into stati_ like AggiungiStato; its index there, or -1 for "*".
+    std::int32_t internState(std::string_view stato);
     std::size_t requireCurrentState() const;
     std::size_t ringIndex(int cell) const
     {
@@ -92,14 +94,11 @@ private:
     void rebuildPool();
 
     std::vector<TIStruzione> istruzioni_;
-    std::vector<std::string> stati_;
-    std::vector<std::string> simboli_;
-    TextMap<std::int32_t> statoIndex_;
-    TextSet simboliSet_;
+    TextTable stati_;
+    TextTable simboli_;
 
     TransitionIndex index_;
     SymbolPool pool_;
-    std::vector<int> stateRows_; // row of index_ for each entry of stati_
     std::vector<Action> actions_;
 
     // Cell i of the tape is ring_[(origin_ + i) mod 5000], so a rotation only moves origin_.

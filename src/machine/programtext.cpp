@@ -6,18 +6,24 @@ namespace velmora {
 
 namespace {
 
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
+// Replaces every occurrence of from, found from the left without overlaps, by to, which is no
+// longer than from. The text is rewritten in place, only behind the point being searched.
+void replaceAll(std::string &text, std::string_view from, std::string_view to)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (auto hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, start)) {
-        out.append(text.substr(start, hit - start));
-        out.append(to);
-        start = hit + from.size();
+    auto hit = text.find(from);
+    if (hit == std::string::npos)
+        return;
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (; hit != std::string::npos; hit = text.find(from, read)) {
+        std::char_traits<char>::move(text.data() + write, text.data() + read, hit - read);
+        write += hit - read;
+        std::char_traits<char>::copy(text.data() + write, to.data(), to.size());
+        write += to.size();
+        read = hit + from.size();
     }
-    out.append(text.substr(start));
-    return out;
+    std::char_traits<char>::move(text.data() + write, text.data() + read, text.size() - read);
+    text.resize(write + text.size() - read);
 }
 
 bool isControlOrSpace(char c)
@@ -32,8 +38,9 @@ std::string normalizzaTesto(std::string_view testo)
     static constexpr std::array<std::string_view, 4> kLineBreaks{"\r\n", "\n\r", "\r", "\n"};
     std::string text(testo);
     for (const auto brk : kLineBreaks)
-        text = replaceAll(text, brk, ";");
-    return replaceAll(text, " ", "");
+        replaceAll(text, brk, ";");
+    replaceAll(text, " ", "");
+    return text;
 }
 
 std::vector<std::string_view> dividiIstruzioni(std::string_view testo)

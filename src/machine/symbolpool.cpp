@@ -21,13 +21,12 @@ SymbolPool::SymbolPool(const TransitionIndex &index)
 
 SymbolPool::Id SymbolPool::intern(std::string_view text, const TransitionIndex &index)
 {
-    if (const auto it = ids_.find(text); it != ids_.end())
-        return it->second;
-    const auto id = static_cast<Id>(texts_.size());
-    texts_.emplace_back(text);
-    ids_.emplace(texts_.back(), id);
-    stepColumns_.push_back(index.columnOf(asRead(trimControls(text))));
-    selectionColumns_.push_back(index.columnOf(asRead(text)));
+    const std::size_t known = texts_.size();
+    const auto id = static_cast<Id>(texts_.add(text));
+    if (id == known) {
+        stepColumns_.push_back(index.columnOf(asRead(trimControls(text))));
+        selectionColumns_.push_back(index.columnOf(asRead(text)));
+    }
     return id;
 }
 

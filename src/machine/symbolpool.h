@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texthash.h"
+#include "texttable.h"
 #include "transitionindex.h"
 
 #include <cstdint>
@@ -23,15 +23,14 @@ public:
     explicit SymbolPool(const TransitionIndex &index);
 
     Id intern(std::string_view text, const TransitionIndex &index);
-    const std::string &text(Id id) const { return texts_[id]; }
+    const std::string &text(Id id) const { return texts_.texts()[id]; }
 
     // The step trims control characters off the cell first; the selection reads it unchanged.
     int stepColumn(Id id) const { return stepColumns_[id]; }
     int selectionColumn(Id id) const { return selectionColumns_[id]; }
 
 private:
-    std::vector<std::string> texts_;
-    TextMap<Id> ids_;
+    TextTable texts_;
     std::vector<int> stepColumns_;
     std::vector<int> selectionColumns_;
 };

@@ -13,29 +13,27 @@ namespace {
 constexpr std::size_t kDenseEntriesAlwaysAllowed = std::size_t{1} << 20;
 constexpr std::size_t kDenseEntriesPerInstruction = 8;
 
-int lookupOrShared(const auto &table, std::string_view name)
-{
-    const auto it = table.find(name);
-    return it == table.end() ? static_cast<int>(table.size()) : it->second;
-}
-
 } // namespace
 
-void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni)
+void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
+                            const std::vector<std::int32_t> &stateRows, std::size_t stateCount)
 {
-    rows_.clear();
     columns_.clear();
     exact_.clear();
     dense_.clear();
     bothWildcards_ = kNoMatch;
 
+    std::vector<int> symbolColumns;
+    symbolColumns.reserve(istruzioni.size());
     for (const auto &ins : istruzioni) {
-        if (ins.StatoCorrente != kJolly)
-            rows_.try_emplace(ins.StatoCorrente, static_cast<int>(rows_.size()));
-        if (ins.SimboloLetto != kJolly)
-            columns_.try_emplace(ins.SimboloLetto, static_cast<int>(columns_.size()));
+        if (ins.SimboloLetto == kJolly) {
+            symbolColumns.push_back(-1);
+            continue;
+        }
+        symbolColumns.push_back(columns_.add(ins.SimboloLetto));
     }
-    const std::size_t height = rows_.size() + 1;
+    sharedRow_ = stateCount;
+    const std::size_t height = stateCount + 1;
     width_ = columns_.size() + 1;
     rowWildcard_.assign(height, kNoMatch);
     columnWildcard_.assign(width_, kNoMatch);
@@ -43,19 +41,17 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni)
     // Walking the program backwards leaves the first match in every slot.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> pairs;
     for (std::size_t i = istruzioni.size(); i-- > 0;) {
-        const auto &ins = istruzioni[i];
         const auto index = static_cast<std::uint32_t>(i);
-        const bool anyState = ins.StatoCorrente == kJolly;
-        const bool anySymbol = ins.SimboloLetto == kJolly;
-        if (anyState && anySymbol)
+        const int row = stateRows[i];
+        const int column = symbolColumns[i];
+        if (row < 0 && column < 0)
             bothWildcards_ = index;
-        else if (anyState)
-            columnWildcard_[columnOf(ins.SimboloLetto)] = index;
-        else if (anySymbol)
-            rowWildcard_[rowOf(ins.StatoCorrente)] = index;
+        else if (row < 0)
+            columnWildcard_[column] = index;
+        else if (column < 0)
+            rowWildcard_[row] = index;
         else
-            pairs.emplace_back(pairKey(rowOf(ins.StatoCorrente), columnOf(ins.SimboloLetto)),
-                               index);
+            pairs.emplace_back(pairKey(row, column), index);
     }
 
     const std::size_t budget =
@@ -77,14 +73,10 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni)
     }
 }
 
-int TransitionIndex::rowOf(std::string_view state) const
-{
-    return lookupOrShared(rows_, state);
-}
-
 int TransitionIndex::columnOf(std::string_view symbol) const
 {
-    return lookupOrShared(columns_, symbol);
+    const std::int32_t column = columns_.find(symbol);
+    return column == TextTable::kAbsent ? static_cast<int>(columns_.size()) : column;
 }
 
 std::uint32_t TransitionIndex::sparseMatch(int row, int column) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "istruzione.h"
-#include "texthash.h"
+#include "texttable.h"
 
 #include <cstdint>
 #include <string>
@@ -12,19 +12,26 @@
 namespace velmora {
 
 // Finds the first instruction that matches a state and a symbol without scanning the program.
-// States that some instruction is in get a row, symbols that some instruction reads get a
-// column; every other state shares the last row and every other text the last column, where
-// only wildcard instructions can match.
+// Rows are the machine's state indices, given at build time; a state added afterwards shares
+// the last row. Symbols that some instruction reads get a column and every other text shares
+// the last one. In shared rows and columns only wildcard instructions can match.
 class TransitionIndex
 {
 public:
     static constexpr std::uint32_t kNoMatch = UINT32_MAX;
+    static constexpr std::int32_t kAnyState = -1;
 
-    TransitionIndex() { build({}); }
+    TransitionIndex() { build({}, {}, 0); }
 
-    void build(const std::vector<TIStruzione> &istruzioni);
+    // stateRows[i] is the row of instruction i's state, or kAnyState for "*"; rows run from 0
+    // to stateCount - 1.
+    void build(const std::vector<TIStruzione> &istruzioni,
+               const std::vector<std::int32_t> &stateRows, std::size_t stateCount);
 
-    int rowOf(std::string_view state) const;
+    int rowOf(std::size_t state) const
+    {
+        return static_cast<int>(state < sharedRow_ ? state : sharedRow_);
+    }
     int columnOf(std::string_view symbol) const;
 
     // Index of the first instruction whose state and symbol fields match, or kNoMatch.
@@ -36,16 +43,14 @@ public:
     }
 
 private:
-    using NameTable = TextMap<int>;
-
     std::uint32_t sparseMatch(int row, int column) const;
     static std::uint64_t pairKey(int row, int column)
     {
         return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column);
     }
 
-    NameTable rows_;
-    NameTable columns_;
+    TextTable columns_;
+    std::size_t sharedRow_ = 0;
     std::size_t width_ = 1; // columns including the shared last one
     // First instruction for: a row with symbol "*", state "*" with a column, "*" with "*".
     std::vector<std::uint32_t> rowWildcard_;

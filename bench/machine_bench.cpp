@@ -1,0 +1,176 @@
+#include "macchina.h"
+#include "ratios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+namespace {
+
+// A binary counter that never halts: "right" walks to the blank after the lowest digit,
+// "carry" adds one walking back. The number grows leftwards from the start cell by one
+// digit per doubling, so it stays far inside the ring for any run.
+constexpr std::string_view kCounter = "(right,0,right,0,>)\n"
+                                      "(right,1,right,1,>)\n"
+                                      "(right,_,carry,_,<)\n"
+                                      "(carry,1,carry,0,<)\n"
+                                      "(carry,0,right,1,>)\n"
+                                      "(carry,_,right,1,>)\n";
+
+// Instructions in states of their own, ahead of the counter, that its run never reaches.
+std::string unreachableInstructions(int count)
+{
+    static constexpr std::array<std::string_view, 3> kSymbols{"0", "1", "_"};
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const auto symbol = kSymbols[static_cast<std::size_t>(i) % kSymbols.size()];
+        text += "(idle" + std::to_string(i) + "," + std::string(symbol) + ",idle" +
+                std::to_string(i + 1) + "," + std::string(symbol) + ",>)\n";
+    }
+    return text;
+}
+
+void runCounter(benchmark::State &state, int unreachable)
+{
+    Macchina m;
+    m.CompilaProgramma(unreachableInstructions(unreachable) + std::string(kCounter));
+    const auto &stati = m.Stati();
+    m.selectState(
+        static_cast<std::size_t>(std::find(stati.begin(), stati.end(), "right") - stati.begin()));
+    for (auto _ : state) {
+        if (m.step() != StepOutcome::Applied) {
+            state.SkipWithError("the counter halted");
+            break;
+        }
+        benchmark::DoNotOptimize(m.EvidenziaIstruzione());
+    }
+}
+
+void BM_StepCounter(benchmark::State &state)
+{
+    runCounter(state, 0);
+}
+BENCHMARK(BM_StepCounter);
+
+void BM_StepCounter1000(benchmark::State &state)
+{
+    runCounter(state, 1000);
+}
+BENCHMARK(BM_StepCounter1000);
+
+// The same counter with nothing but integers: the cost a step cannot go below. Like the
+// machine it finds the instruction, checks for a halt, applies the instruction and then looks
+// the next one up for the selection. The tables live in memory that the compiler must treat as
+// changing between steps, as the machine's do, so neither lookup can be folded into the other.
+void BM_ReferenceDenseLoop(benchmark::State &state)
+{
+    constexpr int kCells = kCelleNastro;
+    constexpr std::uint8_t kNone = 0xFF;
+    enum Symbol : std::uint8_t { Blank, Zero, One, SymbolCount };
+    enum State : std::uint8_t { Right, Carry };
+    struct Action
+    {
+        std::uint8_t next;
+        std::uint8_t written;
+        int move;
+    };
+    std::array<Action, 6> actions{{
+        {Right, Zero, 1},
+        {Right, One, 1},
+        {Carry, Blank, kCells - 1},
+        {Carry, Zero, kCells - 1},
+        {Right, One, 1},
+        {Right, One, 1},
+    }};
+    // First instruction for each state and symbol.
+    std::array<std::uint8_t, 2 * SymbolCount> firstMatch{2, 0, 1, 5, 4, 3};
+    std::array<std::uint8_t, kCells> tape{};
+    benchmark::DoNotOptimize(actions.data());
+    benchmark::DoNotOptimize(firstMatch.data());
+    benchmark::DoNotOptimize(tape.data());
+
+    std::uint8_t current = Right;
+    int head = 0;
+    unsigned marks = 0; // the selections, so that they are not left out
+    for (auto _ : state) {
+        const std::uint8_t match = firstMatch[current * SymbolCount + tape[head]];
+        if (match == kNone) {
+            state.SkipWithError("the counter halted");
+            break;
+        }
+        const Action &action = actions[match];
+        current = action.next;
+        tape[head] = action.written;
+        head += action.move;
+        if (head >= kCells)
+            head -= kCells;
+        marks += firstMatch[current * SymbolCount + tape[head]];
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(marks);
+}
+BENCHMARK(BM_ReferenceDenseLoop);
+
+void BM_Rotate(benchmark::State &state)
+{
+    Macchina m;
+    m.CompilaProgramma(kCounter);
+    for (auto _ : state) {
+        m.RuotaNastroDestra();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Rotate);
+
+// A program of count instructions in count distinct states, with a short tape line.
+std::string chainProgram(int count)
+{
+    std::string text = "I=0,1,1,0\n";
+    for (int i = 0; i < count; ++i)
+        text += "(s" + std::to_string(i) + "," + std::to_string(i % 2) + ",s" +
+                std::to_string(i + 1) + "," + std::to_string((i + 1) % 2) + ",>)\n";
+    return text;
+}
+
+void compileChain(benchmark::State &state, int count)
+{
+    const std::string text = chainProgram(count);
+    Macchina m;
+    for (auto _ : state) {
+        m.CompilaProgramma(text);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Compile10k(benchmark::State &state)
+{
+    compileChain(state, 10'000);
+}
+BENCHMARK(BM_Compile10k)->Unit(benchmark::kMillisecond);
+
+void BM_Compile100k(benchmark::State &state)
+{
+    compileChain(state, 100'000);
+}
+BENCHMARK(BM_Compile100k)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velmora
+
+int main(int argc, char **argv)
+{
+    using velmora::bench::Bound;
+    using velmora::bench::Quantity;
+    return velmora::bench::runAndCompare(
+        argc, argv,
+        {
+            {"BM_StepCounter", "BM_ReferenceDenseLoop", Quantity::Rate, Bound::AtLeast, 1.0 / 3},
+            {"BM_StepCounter1000", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
+            {"BM_Rotate", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
+            {"BM_Compile100k", "BM_Compile10k", Quantity::Time, Bound::AtMost, 15.0},
+        });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// Runs the benchmarks of a program and then prints how pairs of them compare, each against a
+// target, so that speed goals read as one figure per line rather than raw times.
+namespace velmora::bench {
+
+// A ratio of two benchmarks' figures: rates (iterations per second) or times per iteration.
+enum class Quantity { Rate, Time };
+enum class Bound { AtLeast, AtMost };
+
+struct Ratio
+{
+    std::string_view numerator;
+    std::string_view denominator;
+    Quantity quantity;
+    Bound bound;
+    double target;
+};
+
+// Does what BENCHMARK_MAIN does, then prints every ratio with "pass" or "FAIL". Returns the
+// exit status: non-zero when a ratio misses its target or one of its benchmarks failed.
+int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios);
+
+} // namespace velmora::bench
