@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include "editortext.h"
+#include "colours.h"
 #include "errorreport.h"
 #include "filedialog.h"
 #include "formdesign.h"
@@ -19,9 +20,6 @@
 namespace velmora {
 
 namespace {
-
-const QColor clYellow(255, 255, 0);
-const QColor clRed(255, 0, 0);
 
 // Holds back a window's painting and layout until the scope ends, also on an exception.
 class UpdatesBracket
@@ -78,13 +76,18 @@ TfrmMain::TfrmMain(QWidget *parent)
     , tmrSplash(new FormTimer(3000, false, this))
     , dlgLoad(std::make_unique<FileDialog>(FileDialog::Kind::Open, this))
     , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
+    // Made before the form: setting up cmbDelay already runs cmbDelayChange.
+    , tmrDelay(new FormTimer(100, false, this))
 {
+    tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
+    tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     ui->setupUi(this);
     applyFormDesign(this);
     ui->grdLog->setModel(instructionModel_);
     ui->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
+    connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
 }
 
@@ -227,11 +230,18 @@ std::optional<QColor> TfrmMain::grdLogPrepareCanvas(int, int aRow) const
 void TfrmMain::btnStepClick()
 {
     reportErrors(this, [this] {
-        switch (machine_.step()) {
+        StepOutcome outcome;
+        try {
+            outcome = machine_.step();
+        } catch (...) {
+            abandonRun();
+            throw;
+        }
+        switch (outcome) {
         case StepOutcome::NoProgram:
             break;
         case StepOutcome::Halted:
-            ui->shpRun->setBrushColor(clRed);
+            showRunIndicator(clRed);
             break;
         case StepOutcome::Applied:
             showCurrentState();
@@ -250,11 +260,6 @@ void TfrmMain::lstStatoClick()
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
         EvidenziaIstruzione();
     });
-}
-
-void TfrmMain::RidisegnaNastro()
-{
-    ui->pnlNastro->update();
 }
 
 // The list's selected row mirrors the machine's current state without counting as a click.

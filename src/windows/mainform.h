@@ -1,6 +1,7 @@
 #pragma once
 
 #include "macchina.h"
+#include "tapelayout.h"
 
 #include <QColor>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class QPainter;
 class Ui_TfrmMain;
 namespace Ui {
 class TfrmMain;
@@ -35,9 +37,12 @@ public:
     // The splash window that the first show brings up and tmrSplash closes again.
     void setSplash(TfrmSplash *splash);
     const Macchina &machine() const { return machine_; }
+    const TapeView &tapeView() const { return tapeView_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Also ends a run at full speed, whose loop would otherwise keep the program alive.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The form description binds its controls' events to these handlers.
@@ -57,6 +62,24 @@ private:
     void cmbEsempiChange();
     void btnEsportaDOTClick();
 
+    // The tape view and its buttons.
+    void pnlNastroPaint(QPainter *painter);
+    void pnlNastroMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void btnLeftLeftHClick();
+    void btnLeftHClick();
+    void btnRightHClick();
+    void btnRightRightHClick();
+    void btnLeftLeftNClick();
+    void btnLeftNClick();
+    void btnRightNClick();
+    void btnRightRightNClick();
+
+    // Run control.
+    void btnAvviaClick();
+    void btnStopClick();
+    void cmbDelayChange();
+    void tmrDelayTimer();
+
     std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
@@ -64,6 +87,14 @@ private:
     void RidisegnaNastro();
     void ScriviGrafoDOT(const QString &dotPath);
     void ScriviLog(const QString &message);
+    void DisegnaNastro(QPainter &painter);
+    void describeTape();
+    void moveHead(int cells);
+
+    // The run indicator, told to assistive technology as well.
+    void showRunIndicator(const QColor &colour);
+    // Ends whatever run is going on, at once: a failed step must not be tried again.
+    void abandonRun();
 
     std::string programText() const;
     void showCurrentState();
@@ -75,6 +106,8 @@ private:
     std::unique_ptr<FileDialog> dlgLoad;
     std::unique_ptr<FileDialog> dlgSave;
     QString NomeFile;
+    FormTimer *tmrDelay;
+    TapeView tapeView_;
     TfrmSplash *frmSplash_ = nullptr;
     bool shown_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QFrame>
-
-class QPainter;
+// Complete, because connecting to painting() registers its argument type.
+#include <QPainter>
 
 namespace velmora {
 

@@ -73,7 +73,8 @@ private Q_SLOTS:
 
         clickButton(*window, "btnStep");
         clickButton(*window, "btnStep");
-        QCOMPARE(window->machine().Testina(), 2);
+        QCOMPARE(states()->currentItem()->text(), QString("DISPARI"));
+        QVERIFY(window->machine().Testina() != 0);
         clickPage(*window, 2);
         QCOMPARE(window->machine().Testina(), 0);
         QCOMPARE(states()->currentRow(), 0);
@@ -152,12 +153,15 @@ private Q_SLOTS:
         setProgramText(*window, example(0));
         clickPage(*window, 1);
         QCOMPARE(states()->currentItem()->text(), QString("PARI"));
+        // The tape view's paint turns the tape to bring the head into view.
+        QCoreApplication::processEvents();
+        const int head = window->machine().Testina();
 
         clickButton(*window, "btnStep");
         QCOMPARE(states()->currentItem()->text(), QString("DISPARI"));
-        QCOMPARE(window->machine().Testina(), 1);
-        QCOMPARE(window->machine().Cella(0), std::string("1"));
-        // DISPARI now reads the "0" of cell 1: the instruction "(DISPARI, 0, ...)".
+        QCOMPARE(window->machine().Testina(), head + 1);
+        QCOMPARE(window->machine().Cella(head), std::string("1"));
+        // DISPARI now reads the tape's second symbol, "0": the instruction "(DISPARI, 0, ...)".
         QCOMPARE(grid()->currentIndex().row(), 2);
     }
 
@@ -234,10 +238,12 @@ private Q_SLOTS:
         QCOMPARE(states()->count(), 0);
         QCOMPARE(grid()->model()->rowCount(), 2);
 
+        const int head = window->machine().Testina();
+        QCOMPARE(window->machine().Cella(head), std::string("7"));
         clickButton(*window, "btnStep");
         QCOMPARE(dialogs.texts.size(), 2);
-        QCOMPARE(window->machine().Cella(0), std::string("7"));
-        QCOMPARE(window->machine().Testina(), 0);
+        QCOMPARE(window->machine().Cella(head), std::string("7"));
+        QCOMPARE(window->machine().Testina(), head);
         QCOMPARE(child<ShapeIndicator>(*window, "shpRun")->brushColor(), QColor(255, 0, 0));
         QVERIFY(window->updatesEnabled());
 

@@ -64,6 +64,19 @@ FileDialogAnswer::FileDialogAnswer(QString answer, bool replaceExisting)
     poll_.start(10);
 }
 
+PaintWatch::PaintWatch(QWidget *widget, std::function<void()> onPaint)
+    : onPaint_(std::move(onPaint))
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        onPaint_();
+    return false;
+}
+
 std::unique_ptr<TfrmMain> showMainWindow()
 {
     auto window = std::make_unique<TfrmMain>();

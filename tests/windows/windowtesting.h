@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -47,6 +48,18 @@ private:
 };
 
 // A new main window, shown on the screen.
+// Calls back on every paint of a widget while it lives.
+class PaintWatch final : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> onPaint);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> onPaint_;
+};
+
+// A new main window, shown and exposed.
 std::unique_ptr<TfrmMain> showMainWindow();
 // Puts text into the program editor as if the user had typed it.
 void setProgramText(TfrmMain &window, const QString &text);

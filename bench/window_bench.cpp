@@ -1,0 +1,144 @@
+#include "esempi.h"
+#include "macchina.h"
+#include "mainform.h"
+#include "paintpanel.h"
+#include "ratios.h"
+#include "tapelayout.h"
+#include "tapepainter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+namespace {
+
+// Never halts: the head sweeps to and fro between "a" and "b" over 40 cells, wider than the
+// view keeps the head in, so the paints turn the tape too.
+std::string bouncer()
+{
+    std::string text = "I=a";
+    for (int i = 0; i < 40; ++i)
+        text += ",0";
+    text += ",b\n(L,a,R,a,>)\n(R,0,R,0,>)\n(R,b,L,b,<)\n(L,0,L,0,<)\n";
+    return text;
+}
+
+template<typename Widget>
+Widget *child(const QWidget &window, const char *name)
+{
+    return window.findChild<Widget *>(QString::fromLatin1(name));
+}
+
+void showExposed(QWidget &widget)
+{
+    widget.show();
+    while (!widget.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The main window showing the bouncer on the page "Esecuzione", painted once, delay "0".
+std::unique_ptr<TfrmMain> runningWindow()
+{
+    auto window = std::make_unique<TfrmMain>();
+    showExposed(*window);
+    child<QPlainTextEdit>(*window, "txtProgramma")->setPlainText(QString::fromStdString(bouncer()));
+    child<QTabWidget>(*window, "pgControllo")->setCurrentIndex(1);
+    child<QComboBox>(*window, "cmbDelay")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// The tape view's paint alone, in a panel of the design size and font, with the head set to
+// testina before each paint.
+void paintWithHeadAt(benchmark::State &state, int testina)
+{
+    PaintPanel panel;
+    QFont font = panel.font();
+    font.setPointSize(14);
+    panel.setFont(font);
+    panel.resize(609, 180);
+    Macchina machine;
+    machine.CompilaProgramma(kEsempi[0]);
+    TapeView view;
+    QObject::connect(&panel, &PaintPanel::painting, &panel, [&](QPainter *painter) {
+        paintTape(*painter, panel.font(), panel.size(), machine, view);
+    });
+    showExposed(panel);
+    panel.repaint();
+    for (auto _ : state) {
+        machine.setHead(testina);
+        panel.repaint();
+    }
+    if (machine.Testina() < view.margin() || machine.Testina() > view.upperBound())
+        state.SkipWithError("the head was not brought into view");
+}
+
+void BM_PaintHeadNear(benchmark::State &state)
+{
+    paintWithHeadAt(state, 10);
+}
+BENCHMARK(BM_PaintHeadNear);
+
+void BM_PaintHeadFar(benchmark::State &state)
+{
+    paintWithHeadAt(state, 2501);
+}
+BENCHMARK(BM_PaintHeadFar);
+
+// What a full-speed run cannot go below: the tape view repainted, and the pending events run.
+void BM_BareRepaintLoop(benchmark::State &state)
+{
+    const auto window = runningWindow();
+    QWidget *panel = child<QWidget>(*window, "pnlNastro");
+    for (auto _ : state) {
+        panel->update();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareRepaintLoop);
+
+// One iteration per step of a real full-speed run: every step ends the iteration before it,
+// and the last one presses "Ferma".
+void BM_FullSpeedRun(benchmark::State &state)
+{
+    const auto window = runningWindow();
+    QPushButton *stop = child<QPushButton>(*window, "btnStop");
+    bool done = false;
+    QObject::connect(child<QPushButton>(*window, "btnStep"), &QPushButton::clicked, stop,
+                     [&state, &done, stop] {
+                         done = !state.KeepRunning();
+                         if (done)
+                             stop->click();
+                     });
+    child<QPushButton>(*window, "btnAvvia")->click();
+    if (!done)
+        state.SkipWithError("the run ended before its steps were counted");
+}
+BENCHMARK(BM_FullSpeedRun);
+
+} // namespace
+} // namespace velmora
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    using velmora::bench::Bound;
+    using velmora::bench::Quantity;
+    return velmora::bench::runAndCompare(
+        argc, argv,
+        {
+            {"BM_PaintHeadFar", "BM_PaintHeadNear", Quantity::Time, Bound::AtMost, 1.5},
+            {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
+        });
+}

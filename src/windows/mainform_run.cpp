@@ -1,0 +1,93 @@
+// Run control of the main window: runs at full speed and on the ticks of tmrDelay.
+#include "mainform.h"
+
+#include "colours.h"
+#include "errorreport.h"
+#include "formtimer.h"
+#include "ui_mainform.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace velmora {
+
+namespace {
+
+// The pause between two steps of a timed run, from the delay list's text.
+int delayInterval(const QComboBox &delays)
+{
+    return delays.currentText().toInt() * 100;
+}
+
+} // namespace
+
+void TfrmMain::btnAvviaClick()
+{
+    reportErrors(this, [this] {
+        if (machine_.Istruzioni().empty())
+            return;
+        if (ui->cmbDelay->currentIndex() <= 0) {
+            tmrDelay->setEnabled(false);
+            machine_.setInEsecuzione(true);
+            showRunIndicator(clGreen);
+            // Every handler of the window, this one included, may run between two steps.
+            while (machine_.InEsecuzione()) {
+                ui->btnStep->click();
+                QCoreApplication::processEvents();
+            }
+            showRunIndicator(clRed);
+        } else {
+            tmrDelay->setInterval(delayInterval(*ui->cmbDelay));
+            tmrDelay->setEnabled(true);
+            machine_.setInEsecuzione(true);
+            showRunIndicator(clGreen);
+        }
+    });
+}
+
+void TfrmMain::btnStopClick()
+{
+    machine_.setInEsecuzione(false);
+}
+
+void TfrmMain::cmbDelayChange()
+{
+    tmrDelay->setInterval(delayInterval(*ui->cmbDelay));
+}
+
+void TfrmMain::tmrDelayTimer()
+{
+    if (machine_.InEsecuzione()) {
+        ui->btnStep->click();
+        // A step that failed has switched the timer off: the run is over, and stays red.
+        if (tmrDelay->enabled())
+            showRunIndicator(clGreen);
+    } else {
+        tmrDelay->setEnabled(false);
+        showRunIndicator(clRed);
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::abandonRun()
+{
+    machine_.setInEsecuzione(false);
+    tmrDelay->setEnabled(false);
+    showRunIndicator(clRed);
+}
+
+void TfrmMain::showRunIndicator(const QColor &colour)
+{
+    ui->shpRun->setBrushColor(colour);
+    ui->shpRun->setAccessibleDescription(colour == clGreen
+                                             ? QStringLiteral("Esecuzione in corso")
+                                             : QStringLiteral("Nessuna esecuzione in corso"));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    machine_.setInEsecuzione(false);
+    QWidget::closeEvent(event);
+}
+
+} // namespace velmora

@@ -1,0 +1,143 @@
+#include "tapelayout.h"
+
+#include "macchina.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// A head above this index is carried on round the ring rather than back.
+constexpr int kHalfTape = kCelleNastro / 2;
+
+} // namespace
+
+int TapeView::widthSampleLength(const std::vector<std::string> &simboli)
+{
+    std::size_t longest = 0;
+    for (const auto &simbolo : simboli)
+        longest = std::max(longest, simbolo.size());
+    return static_cast<int>(longest) + 2;
+}
+
+void TapeView::measure(int sampleWidth, int textHeight)
+{
+    LarghezzaCella = std::max(sampleWidth, 40);
+    SpazioOrizzontale = LarghezzaCella / 8;
+    AltezzaTesto = textHeight;
+    AltezzaCella = AltezzaTesto * 5 / 4;
+    SpazioVerticale = AltezzaCella * 2 / 3;
+}
+
+void TapeView::layOut(int width, int height)
+{
+    const int x0 = SpazioOrizzontale;
+    const int dx = LarghezzaCella + SpazioOrizzontale;
+    const int dy = AltezzaCella + SpazioVerticale;
+    Celle.clear();
+    rowLines.clear();
+    RigheNastro = 0;
+    firstRowCells = 0;
+    int x = x0;
+    int y = SpazioVerticale;
+    for (int i = 0; i < kCelleNastro && y <= height; ++i) {
+        if (x + LarghezzaCella >= width) {
+            x = x0;
+            y += dy;
+            if (CellePerRiga == 0)
+                CellePerRiga = i;
+            if (y < height)
+                ++RigheNastro;
+            rowLines.push_back(y - SpazioVerticale / 2);
+        }
+        if (rowLines.empty())
+            ++firstRowCells;
+        Celle.push_back({x, y, x + LarghezzaCella, y + AltezzaCella});
+        x += dx;
+    }
+}
+
+int TapeView::margin() const
+{
+    return std::min(CellePerRiga / 3, 5);
+}
+
+int TapeView::upperBound() const
+{
+    const int bound = CellePerRiga * RigheNastro - margin();
+    // Negative only when no row after the first shows: no head position would satisfy it, so
+    // the head is kept in the first row instead.
+    return bound >= 0 ? bound : std::max(firstRowCells - 1, 0);
+}
+
+int TapeView::rotationFor(int testina) const
+{
+    const int low = margin();
+    int right = 0;
+    if (testina < low)
+        right = low - testina;
+    else if (testina > kHalfTape)
+        right = kCelleNastro - testina + low;
+    const int raised = (testina + right) % kCelleNastro;
+    const int left = std::max(raised - upperBound(), 0);
+    int net = right - left;
+    // kCelleNastro rotations one way give the tape back unchanged.
+    if (net > kHalfTape)
+        net -= kCelleNastro;
+    else if (net <= -kHalfTape)
+        net += kCelleNastro;
+    return net;
+}
+
+std::optional<int> TapeView::cellAt(int x, int y) const
+{
+    const auto cell = std::find_if(Celle.begin(), Celle.end(),
+                                   [x, y](const CellRect &r) { return r.contains(x, y); });
+    if (cell == Celle.end())
+        return std::nullopt;
+    return static_cast<int>(cell - Celle.begin());
+}
+
+void rotateTape(Macchina &machine, int rotations)
+{
+    for (; rotations > 0; --rotations)
+        machine.RuotaNastroDestra();
+    for (; rotations < 0; ++rotations)
+        machine.RuotaNastroSinistra();
+}
+
+std::string describeCells(const std::vector<std::string> &symbols, int head)
+{
+    if (symbols.empty())
+        return "Nessuna cella visibile";
+    std::string text = "Celle da 0 a " + std::to_string(symbols.size() - 1) + ": ";
+    bool first = true;
+    const auto append = [&](const std::string &item) {
+        text += first ? "" : ", ";
+        text += item;
+        first = false;
+    };
+    int blanks = 0;
+    const auto appendBlanks = [&] {
+        if (blanks > 0)
+            append(std::to_string(blanks) + (blanks == 1 ? " vuota" : " vuote"));
+        blanks = 0;
+    };
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const std::string &symbol = symbols[i];
+        if (static_cast<int>(i) == head) {
+            appendBlanks();
+            append("testina su " + (symbol.empty() ? std::string("cella vuota") : symbol));
+        } else if (symbol.empty()) {
+            ++blanks;
+        } else {
+            appendBlanks();
+            append(symbol);
+        }
+    }
+    appendBlanks();
+    return text;
+}
+
+} // namespace velmora
