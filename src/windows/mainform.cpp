@@ -1,7 +1,7 @@
 #include "mainform.h"
 
-#include "editortext.h"
 #include "colours.h"
+#include "editortext.h"
 #include "errorreport.h"
 #include "filedialog.h"
 #include "formdesign.h"
@@ -12,6 +12,7 @@
 #include "ui_mainform.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -160,6 +161,8 @@ void TfrmMain::cmbFontSizeSelect()
         return;
     setPointSize(ui->txtProgramma, size + 2);
     setPointSize(ui->grdLog, size);
+    // The grid's rows grow with its font, as its column titles do.
+    ui->grdLog->verticalHeader()->setDefaultSectionSize(ui->grdLog->fontMetrics().height() + 8);
     setPointSize(ui->lstStato, size);
     setPointSize(ui->pnlNastro, size);
 
