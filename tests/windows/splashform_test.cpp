@@ -2,7 +2,9 @@
 #include "splashform.h"
 #include "windowtesting.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 
 namespace velmora {
@@ -53,6 +55,26 @@ private Q_SLOTS:
         QVERIFY(splash.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
         QVERIFY(main.isVisible());
+    }
+
+    // Runs last: it lets the application's event loop end, as closing the program does.
+    void closingTheMainWindowEndsTheProgramWhileTheSplashShows()
+    {
+        TfrmMain main;
+        TfrmSplash splash;
+        main.setSplash(&splash);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(splash.isVisible());
+
+        QTimer::singleShot(100, &main, [&] { main.close(); });
+        bool stillRunning = false;
+        QTimer::singleShot(2000, &main, [&] {
+            stillRunning = true;
+            QCoreApplication::quit();
+        });
+        QApplication::exec();
+        QVERIFY(!stillRunning);
     }
 };
 
