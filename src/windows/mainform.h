@@ -86,6 +86,8 @@ private:
     void EvidenziaIstruzione();
     void RidisegnaNastro();
     void ScriviGrafoDOT(const QString &dotPath);
+    // Runs dlgSave and forces extension onto the chosen path; nothing when the user cancels.
+    std::optional<QString> chooseSavePath(const QString &extension);
     void ScriviLog(const QString &message);
     void DisegnaNastro(QPainter &painter);
     void describeTape();

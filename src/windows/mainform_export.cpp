@@ -24,9 +24,10 @@ void TfrmMain::btnEsportaDOTClick()
         dlgSave->Filter = QStringLiteral("Descrizione grafo DOT|*.grf");
         dlgSave->DefaultExt = QStringLiteral(".grf");
         dlgSave->FileName = ChangeFileExt(ExtractFileName(NomeFile), QString());
-        if (!dlgSave->Execute())
+        const auto chosen = chooseSavePath(QStringLiteral(".grf"));
+        if (!chosen)
             return;
-        const QString dotPath = ChangeFileExt(dlgSave->FileName, QStringLiteral(".grf"));
+        const QString &dotPath = *chosen;
         ScriviLog(exportlog::started(dotPath));
         ScriviGrafoDOT(dotPath);
         ScriviLog(exportlog::finished());

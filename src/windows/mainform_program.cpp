@@ -9,6 +9,8 @@
 #include "programfile.h"
 #include "ui_mainform.h"
 
+#include <QFileInfo>
+
 namespace velmora {
 
 namespace {
@@ -36,11 +38,25 @@ void TfrmMain::btnSaveClick()
         dlgSave->Filter = kFiltroProgramma;
         dlgSave->DefaultExt = kEstensioneProgramma;
         dlgSave->FileName = NomeFile;
-        if (!dlgSave->Execute())
-            return;
-        SaveToFile(ChangeFileExt(dlgSave->FileName, kEstensioneProgramma),
-                   editorTextToBytes(ui->txtProgramma->toPlainText()));
+        if (const auto target = chooseSavePath(kEstensioneProgramma))
+            SaveToFile(*target, editorTextToBytes(ui->txtProgramma->toPlainText()));
     });
+}
+
+// The dialog asks before it replaces the file chosen in it. When the forced extension names
+// another file that exists, the dialog opens again on that name, so that it asks about it too.
+std::optional<QString> TfrmMain::chooseSavePath(const QString &extension)
+{
+    if (!dlgSave->Execute())
+        return std::nullopt;
+    QString target = ChangeFileExt(dlgSave->FileName, extension);
+    while (target != dlgSave->FileName && QFileInfo(target).isFile()) {
+        dlgSave->FileName = target;
+        if (!dlgSave->Execute())
+            return std::nullopt;
+        target = ChangeFileExt(dlgSave->FileName, extension);
+    }
+    return target;
 }
 
 void TfrmMain::btnResetClick()

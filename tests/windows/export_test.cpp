@@ -50,7 +50,7 @@ private Q_SLOTS:
         clickPage(*window, 2);
         const FileDialogAnswer watch(QString{});
         clickButton(*window, "btnEsportaDOT");
-        QVERIFY(!watch.opened);
+        QVERIFY(!watch.opened());
         QCOMPARE(logLines(), QStringList{"Nulla da esportare"});
     }
 
@@ -78,15 +78,17 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("(A,_,B,1,>)\n");
         file.close();
-        const FileDialogAnswer load(program);
-        clickButton(*window, "btnLoad");
+        {
+            const FileDialogAnswer load(program);
+            clickButton(*window, "btnLoad");
+        }
         clickPage(*window, 2);
         exportTo(folder.filePath("first"));
         QVERIFY(!logLines().isEmpty());
 
         const FileDialogAnswer cancel(QString{});
         clickButton(*window, "btnEsportaDOT");
-        QCOMPARE(cancel.offeredName, QString("somma"));
+        QCOMPARE(cancel.offeredName(), QString("somma"));
         QVERIFY(log()->toPlainText().isEmpty());
     }
 
@@ -131,7 +133,7 @@ private:
     {
         const FileDialogAnswer answer(path);
         clickButton(*window, "btnEsportaDOT");
-        QVERIFY(answer.opened);
+        QVERIFY(answer.opened());
     }
 
     QTemporaryDir folder;

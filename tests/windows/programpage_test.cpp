@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -56,7 +57,7 @@ private Q_SLOTS:
         // The loaded file is what "Salva" offers next.
         const FileDialogAnswer save(QString{});
         clickButton(*window, "btnSave");
-        QCOMPARE(save.offeredName, QString("load.vlm"));
+        QCOMPARE(save.offeredName(), QString("load.vlm"));
         QCOMPARE(save.offeredFolder, folder.path());
     }
 
@@ -167,6 +168,27 @@ private Q_SLOTS:
         QCOMPARE(readBytes(path), QByteArray("new\n"));
     }
 
+    // "keep.txt" is written as "keep.vlm", which exists: the dialog comes back to ask about it.
+    void aForcedExtensionDoesNotReplaceAFileUnasked()
+    {
+        const QString path = folder.filePath("keep.vlm");
+        writeBytes(path, "precious\n");
+        setProgramText(*window, "new");
+        {
+            const FileDialogAnswer refused(folder.filePath("keep.txt"), /*replace=*/false);
+            clickButton(*window, "btnSave");
+            QCOMPARE(refused.offeredNames, QStringList({QString(), "keep.vlm"}));
+            QVERIFY(!refused.askedToReplace);
+        }
+        QCOMPARE(readBytes(path), QByteArray("precious\n"));
+
+        const FileDialogAnswer accepted(QStringList{folder.filePath("keep.txt"), path});
+        clickButton(*window, "btnSave");
+        QVERIFY(accepted.askedToReplace);
+        QCOMPARE(readBytes(path), QByteArray("new\n"));
+        QVERIFY(!QFileInfo::exists(folder.filePath("keep.txt")));
+    }
+
     void aFailedSaveOrLoadIsReportedWithThePath()
     {
         setProgramText(*window, "text");
@@ -190,7 +212,7 @@ private Q_SLOTS:
         setProgramText(*window, "text");
         const FileDialogAnswer cancel(QString{});
         clickButton(*window, "btnLoad");
-        QVERIFY(cancel.opened);
+        QVERIFY(cancel.opened());
         QCOMPARE(programText(), QString("text"));
         QCOMPARE(offeredSaveName(), QString());
     }
@@ -215,21 +237,21 @@ private:
     {
         const FileDialogAnswer answer(path);
         clickButton(*window, "btnLoad");
-        QVERIFY(answer.opened);
+        QVERIFY(answer.opened());
     }
 
     void save(const QString &path, bool replace = false)
     {
         const FileDialogAnswer answer(path, replace);
         clickButton(*window, "btnSave");
-        QVERIFY(answer.opened);
+        QVERIFY(answer.opened());
     }
 
     QString offeredSaveName()
     {
         const FileDialogAnswer cancel(QString{});
         clickButton(*window, "btnSave");
-        return cancel.offeredName;
+        return cancel.offeredName();
     }
 
     void pickExample(int index)

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace velmora {
 

@@ -27,8 +27,8 @@ DialogCatcher::DialogCatcher()
     poll_.start(10);
 }
 
-FileDialogAnswer::FileDialogAnswer(QString answer, bool replaceExisting)
-    : answer_(std::move(answer))
+FileDialogAnswer::FileDialogAnswer(QStringList answers, bool replaceExisting)
+    : answers_(std::move(answers))
     , replaceExisting_(replaceExisting)
 {
     connect(&poll_, &QTimer::timeout, this, [this] {
@@ -42,21 +42,23 @@ FileDialogAnswer::FileDialogAnswer(QString answer, bool replaceExisting)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog)
             return;
-        if (opened) {
+        if (dialog == current_) {
             // Refusing to replace leaves the dialog open: the user then cancels it.
             if (askedToReplace && !replaceExisting_)
                 dialog->reject();
             return;
         }
-        opened = true;
+        current_ = dialog;
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        offeredName = name->text();
-        offeredFolder = dialog->directory().absolutePath();
-        if (answer_.isEmpty()) {
+        if (offeredNames.isEmpty())
+            offeredFolder = dialog->directory().absolutePath();
+        offeredNames.append(name->text());
+        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
+        if (answer.isEmpty()) {
             dialog->reject();
             return;
         }
-        name->setText(answer_);
+        name->setText(answer);
         // Confirming may open a question, which this poll must stay free to answer.
         QMetaObject::invokeMethod(
             name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);

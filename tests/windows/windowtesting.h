@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -27,27 +28,32 @@ private:
     QTimer poll_;
 };
 
-// Answers the next file dialog as a user would: types answer into its name box and confirms, or
-// cancels when answer is empty. A question whether to replace a file gets replaceExisting.
-// Records what the dialog offered when it opened.
+// Answers the file dialogs that open while it lives as a user would: types the next of answers
+// into the name box and confirms, or cancels when that answer is empty or none is left. A
+// question whether to replace a file gets replaceExisting. Records what each dialog offered.
 class FileDialogAnswer final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FileDialogAnswer(QString answer, bool replaceExisting = true);
-    bool opened = false;
+    explicit FileDialogAnswer(QStringList answers, bool replaceExisting = true);
+    explicit FileDialogAnswer(const QString &answer, bool replaceExisting = true)
+        : FileDialogAnswer(QStringList{answer}, replaceExisting)
+    {}
+
+    bool opened() const { return !offeredNames.isEmpty(); }
+    QString offeredName() const { return offeredNames.value(0); }
+    QStringList offeredNames;
+    QString offeredFolder; // of the first dialog
     bool askedToReplace = false;
-    QString offeredName;
-    QString offeredFolder;
 
 private:
-    QString answer_;
+    QStringList answers_;
     bool replaceExisting_;
+    QPointer<QWidget> current_;
     QTimer poll_;
 };
 
-// A new main window, shown on the screen.
 // Calls back on every paint of a widget while it lives.
 class PaintWatch final : public QObject
 {
