@@ -166,11 +166,9 @@ void TfrmMain::cmbFontSizeSelect()
     setPointSize(ui->lstStato, size);
     setPointSize(ui->pnlNastro, size);
 
-    std::size_t longest = 0;
-    for (const auto &stato : machine_.Stati())
-        longest = std::max(longest, stato.size());
-    const int textWidth = QFontMetrics(ui->pnlNastro->font())
-                              .horizontalAdvance(QString(static_cast<int>(longest) + 1, u'X'));
+    const auto longest = static_cast<int>(longestByteLength(machine_.Stati()));
+    const int textWidth =
+        QFontMetrics(ui->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
     ui->lstStato->resize(std::max(textWidth + 20, 50), ui->lstStato->height());
 
     const QRect label = ui->lblStato->geometry();

@@ -13,12 +13,17 @@ constexpr int kHalfTape = kCelleNastro / 2;
 
 } // namespace
 
-int TapeView::widthSampleLength(const std::vector<std::string> &simboli)
+std::size_t longestByteLength(const std::vector<std::string> &texts)
 {
     std::size_t longest = 0;
-    for (const auto &simbolo : simboli)
-        longest = std::max(longest, simbolo.size());
-    return static_cast<int>(longest) + 2;
+    for (const auto &text : texts)
+        longest = std::max(longest, text.size());
+    return longest;
+}
+
+int TapeView::widthSampleLength(const std::vector<std::string> &simboli)
+{
+    return static_cast<int>(longestByteLength(simboli)) + 2;
 }
 
 void TapeView::measure(int sampleWidth, int textHeight)
