@@ -2,5 +2,7 @@
 # Sets up a fresh Debian 12 machine, builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
+# What only the tests use.
+extra_packages=()
 source scripts/setup.sh
 ctest --test-dir build --output-on-failure -j2

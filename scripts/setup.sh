@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the program need, then
-# configures and builds into build/. Sourced by test.sh and run.sh.
+# Installs the Debian packages that the build and the program need, plus any the caller lists
+# in extra_packages, then configures and builds into build/. Sourced by test.sh and run.sh.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libbenchmark-dev
     graphviz fonts-dejavu-core
+    "${extra_packages[@]}"
 )
 
 missing=()
