@@ -5,8 +5,9 @@
 #
 #   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER
 #
-# Controls are found from the form's design positions (pixels at 96 dpi, which is what Xvfb
-# reports), shifted as their anchors shift them, from the page rectangle measured on screen.
+# Controls are found from the form's design positions (pixels at 96 dpi, what Qt takes on an X
+# server without an Xft.dpi setting), shifted as their anchors shift them, from the page
+# rectangle measured on screen. On a failure the window's last picture is kept as failure.png.
 set -euo pipefail
 
 program=$1
@@ -18,6 +19,9 @@ splash_title="frmSplash"
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${main:-}" ] && "$windowtool" shot "$main" "$shots/failure.png" 2>/dev/null; then
+        echo "the window as it was: $shots/failure.png" >&2
+    fi
     if [ -s "${work:-}/velmora.log" ]; then
         echo "--- output of velmora ---" >&2
         cat "$work/velmora.log" >&2
@@ -25,6 +29,8 @@ fail() {
     exit 1
 }
 
+mkdir -p "$shots"
+rm -f "$shots"/*.png
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora.XXXXXX")
 xvfb_pid=""
 app_pid=""
@@ -66,24 +72,29 @@ shown_windows() {
             fi
         done
 }
-shown_window_named() { shown_windows | awk -v name="$1" '{ id = $1; $1 = "" } substr($0, 2) == name { print id }'; }
+shown_window_named() {
+    shown_windows | awk -v name="$1" '{ id = $1; $1 = "" } substr($0, 2) == name { print id }'
+}
 is_shown() { [ -n "$(shown_window_named "$1")" ]; }
 # A window of the program, other than the main window and the splash, that shows now.
-other_window() { shown_windows | awk -v a="$title" -v b="$splash_title" '{ id = $1; $1 = "" } substr($0, 2) != a && substr($0, 2) != b { print id; exit }'; }
+other_window() {
+    shown_windows | awk -v a="$title" -v b="$splash_title" \
+        '{ id = $1; $1 = "" } substr($0, 2) != a && substr($0, 2) != b { print id; exit }'
+}
 has_other_window() { [ -n "$(other_window)" ]; }
 
 # "count x y width height" of the pixels of one colour in a rectangle of a window.
 find_colour() { "$windowtool" find "$@"; }
 count_colour() { find_colour "$@" | cut -d' ' -f1; }
 at_least() { [ "$(count_colour "${@:2}")" -ge "$1" ]; }
-window_geometry() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'; }
+window_geometry() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 # --- start-up and the title picture --------------------------------------------------------
 
-mkdir -p "$shots"
-rm -f "$shots"/*.png
 mkdir -p "$work/.home" "$work/.runtime" "$work/esempi"
 chmod 700 "$work/.runtime"
 # A desktop of its own: no scaling, style or theme of the caller's session, and a home folder
@@ -135,13 +146,16 @@ tab_x=(75 208 309)
 
 # The run indicator, with a few pixels to spare around it.
 run_rect() { echo "$(left 452) $(bottom 358) 23 23"; }
-is_esecuzione() { at_least 100 "$main" $(run_rect) ff0000 || at_least 100 "$main" $(run_rect) 008000; }
+is_esecuzione() {
+    at_least 100 "$main" $(run_rect) ff0000 || at_least 100 "$main" $(run_rect) 008000
+}
 # Programma and Varie differ in where their white memo begins.
 white_memo_at() {
     local got
     got=$(find_colour "$main" "$page_x" "$page_y" "$page_w" "$page_h" ffffff | cut -d' ' -f2,3)
     local gx=${got% *} gy=${got#* }
-    [ $((gx - $1)) -ge -3 ] && [ $((gx - $1)) -le 3 ] && [ $((gy - $2)) -ge -3 ] && [ $((gy - $2)) -le 3 ]
+    [ $((gx - $1)) -ge -3 ] && [ $((gx - $1)) -le 3 ] &&
+        [ $((gy - $2)) -ge -3 ] && [ $((gy - $2)) -le 3 ]
 }
 is_programma() { ! is_esecuzione && white_memo_at "$(left 11)" "$(top 63)"; }
 is_varie() { ! is_esecuzione && white_memo_at "$(left 9)" "$(top 89)"; }
