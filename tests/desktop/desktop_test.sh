@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
+# would: watches the title picture come and go, picks the example "Compattatore", runs it to its
+# halt, exports its diagram, keeps a picture of each page, and closes the window.
+#
+#   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER
+#
+# Controls are found from the form's design positions (pixels at 96 dpi, what Qt takes on an X
+# server without an Xft.dpi setting), shifted as their anchors shift them, from the page
+# rectangle measured on screen. On a failure the window's last picture is kept as failure.png.
+set -euo pipefail
+
+program=$1
+windowtool=$2
+shots=$3
+
+title="Velmora by Quarsden"
+splash_title="frmSplash"
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${main:-}" ] && "$windowtool" shot "$main" "$shots/failure.png" 2>/dev/null; then
+        echo "the window as it was: $shots/failure.png" >&2
+    fi
+    if [ -s "${work:-}/velmora.log" ]; then
+        echo "--- output of velmora ---" >&2
+        cat "$work/velmora.log" >&2
+    fi
+    exit 1
+}
+
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs the command every 0.1 s until it succeeds; fails the test after the given seconds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local tries=$((seconds * 10))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "waited ${seconds} s for $what"
+        sleep 0.1
+    done
+}
+
+# --- the X server --------------------------------------------------------------------------
+
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+wait_for 20 "Xvfb to start" test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Windows of the program that are on screen, one "id name" a line.
+shown_windows() {
+    xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": ("velmora" .*/\1 \2/p' |
+        while read -r id name; do
+            if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+                echo "$id $name"
+            fi
+        done
+}
+shown_window_named() {
+    shown_windows | awk -v name="$1" '{ id = $1; $1 = "" } substr($0, 2) == name { print id }'
+}
+is_shown() { [ -n "$(shown_window_named "$1")" ]; }
+# A window of the program, other than the main window and the splash, that shows now.
+other_window() {
+    shown_windows | awk -v a="$title" -v b="$splash_title" \
+        '{ id = $1; $1 = "" } substr($0, 2) != a && substr($0, 2) != b { print id; exit }'
+}
+has_other_window() { [ -n "$(other_window)" ]; }
+
+# "count x y width height" of the pixels of one colour in a rectangle of a window.
+find_colour() { "$windowtool" find "$@"; }
+count_colour() { find_colour "$@" | cut -d' ' -f1; }
+at_least() { [ "$(count_colour "${@:2}")" -ge "$1" ]; }
+window_geometry() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# --- start-up and the title picture --------------------------------------------------------
+
+mkdir -p "$work/.home" "$work/.runtime" "$work/esempi"
+chmod 700 "$work/.runtime"
+# A desktop of its own: no scaling, style or theme of the caller's session, and a home folder
+# for whatever Qt keeps there.
+(
+    cd "$work/esempi"
+    exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR \
+        -u QT_FONT_DPI -u QT_STYLE_OVERRIDE -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
+        -u DESKTOP_SESSION HOME="$work/.home" XDG_CONFIG_HOME="$work/.home/.config" \
+        XDG_RUNTIME_DIR="$work/.runtime" QT_QPA_PLATFORM=xcb "$program"
+) >"$work/velmora.log" 2>&1 &
+app_pid=$!
+
+wait_for 30 "the main window \"$title\" to show" is_shown "$title"
+main=$(shown_window_named "$title")
+read -r main_w main_h < <(window_geometry "$main")
+echo "main window $main: ${main_w}x${main_h}"
+
+wait_for 10 "the splash window to show" is_shown "$splash_title"
+splash=$(shown_window_named "$splash_title")
+# The title picture's white lettering tells that it has been painted.
+wait_for 10 "the splash picture to be painted" at_least 1000 "$splash" 0 0 640 480 ffffff
+"$windowtool" shot "$splash" "$shots/splash.png"
+wait_for 15 "the splash window to go away by itself" eval '! is_shown "$splash_title"'
+is_shown "$title" || fail "the main window went away with the splash"
+
+# --- page "Programma" ----------------------------------------------------------------------
+
+# The empty editor is the only white rectangle inside the page control below its tabs; its
+# edges give the page's own.
+editor_painted() {
+    read -r _ ex ey ew eh < <(find_colour "$main" 7 24 $((main_w - 14)) $((main_h - 64)) ffffff)
+    [ "${ew:-0}" -gt 600 ] && [ "${eh:-0}" -gt 300 ]
+}
+wait_for 10 "the empty editor on the page \"Programma\"" editor_painted
+page_x=$((ex - 11)) page_y=$((ey - 63)) page_w=$((ew + 23)) page_h=$((eh + 74))
+echo "page: ${page_w}x${page_h} at $page_x,$page_y"
+dx=$((page_w - 767)) dy=$((page_h - 583))
+
+# Window coordinates of a design position on the page; anchors as in the form.
+left() { echo $((page_x + $1)); }
+right() { echo $((page_x + $1 + dx)); }
+top() { echo $((page_y + $1)); }
+bottom() { echo $((page_y + $1 + dy)); }
+
+# The tabs: their labels' widths in the default font put their middles here.
+tab_y=$(((8 + page_y) / 2))
+tab_x=(75 208 309)
+
+# The run indicator, with a few pixels to spare around it.
+run_rect() { echo "$(left 452) $(bottom 358) 23 23"; }
+is_esecuzione() {
+    at_least 100 "$main" $(run_rect) ff0000 || at_least 100 "$main" $(run_rect) 008000
+}
+# Programma and Varie differ in where their white memo begins.
+white_memo_at() {
+    local got
+    got=$(find_colour "$main" "$page_x" "$page_y" "$page_w" "$page_h" ffffff | cut -d' ' -f2,3)
+    local gx=${got% *} gy=${got#* }
+    [ $((gx - $1)) -ge -3 ] && [ $((gx - $1)) -le 3 ] &&
+        [ $((gy - $2)) -ge -3 ] && [ $((gy - $2)) -le 3 ]
+}
+is_programma() { ! is_esecuzione && white_memo_at "$(left 11)" "$(top 63)"; }
+is_varie() { ! is_esecuzione && white_memo_at "$(left 9)" "$(top 89)"; }
+
+show_page() {
+    local index=$1 name=$2 check=$3
+    click "$main" "${tab_x[$index]}" "$tab_y"
+    wait_for 10 "the page \"$name\" after a click on its tab at ${tab_x[$index]},$tab_y" "$check"
+}
+
+is_programma || fail "the window did not open on the page \"Programma\""
+
+# Picks an item of a drop-down list: a click opens its list, a click on the item closes it.
+pick_item() {
+    local x=$1 y=$2 index=$3 count=$4 what=$5
+    click "$main" "$x" "$y"
+    wait_for 10 "the list of $what to open" has_other_window
+    local list
+    list=$(other_window)
+    read -r list_w list_h < <(window_geometry "$list")
+    local item_h=$(((list_h - 2) / count))
+    click "$list" $((list_w / 2)) $((1 + item_h * index + item_h / 2))
+    wait_for 10 "the list of $what to close" eval '! has_other_window'
+}
+
+editor_rect() { echo "$(left 12) $(top 64) $((742 + dx)) $((507 + dy))"; }
+pick_item "$(right $((524 + 116)))" "$(top $((11 + 16)))" 4 6 "examples"
+wait_for 10 "the example's text in the editor" at_least 2000 "$main" $(editor_rect) 000000
+
+# --- page "Esecuzione": the run --------------------------------------------------------------
+
+grid_rect() { echo "$(left 6) $(top 6) $((752 + dx)) $((332 + dy))"; }
+show_page 1 "Esecuzione" is_esecuzione
+# Compiled: the first instruction's row is yellow, no row is red, the indicator is red.
+wait_for 10 "the yellow row of the first instruction" at_least 5000 "$main" $(grid_rect) ffff00
+[ "$(count_colour "$main" $(grid_rect) ff0000)" -eq 0 ] || fail "a red row before the run"
+
+pick_item "$(left $((384 + 32)))" "$(bottom $((354 + 16)))" 0 5 "delays"
+click "$main" "$(left $((130 + 60)))" "$(bottom $((351 + 20)))"
+# Halted: the indicator is red again and the grid's empty last row is red, as no instruction
+# applies any more.
+halted() {
+    at_least 5000 "$main" $(grid_rect) ff0000 &&
+        at_least 100 "$main" $(run_rect) ff0000 &&
+        [ "$(count_colour "$main" $(grid_rect) ffff00)" -eq 0 ]
+}
+wait_for 60 "the run of \"Compattatore\" to halt (red indicator and red last row)" halted
+"$windowtool" shot "$main" "$shots/esecuzione.png"
+
+# --- page "Varie": the export ----------------------------------------------------------------
+
+show_page 2 "Varie" is_varie
+click "$main" "$(left $((8 + 82)))" "$(top $((8 + 20)))"
+wait_for 10 "the save dialog of \"Esporta DOT\"" has_other_window
+dialog=$(other_window)
+# The dialog opens with the caret in its file name box.
+xdotool windowfocus "$dialog"
+xdotool type --delay 20 "$work/esempi/compattatore"
+xdotool key Return
+wait_for 10 "the save dialog to close" eval '! has_other_window'
+for ext in grf png svg; do
+    wait_for 30 "the export to write compattatore.$ext" test -s "$work/esempi/compattatore.$ext"
+done
+grep -qx 'Ritorna -> FINE \[ label = "A,A,-"\];' "$work/esempi/compattatore.grf" ||
+    fail "the exported diagram is not that of \"Compattatore\""
+log_rect() { echo "$(left 10) $(top 90) $((745 + dx)) $((480 + dy))"; }
+wait_for 10 "the export's lines in the log" at_least 1000 "$main" $(log_rect) 000000
+"$windowtool" shot "$main" "$shots/varie.png"
+
+# --- page "Programma" and the end ------------------------------------------------------------
+
+show_page 0 "Programma" is_programma
+at_least 2000 "$main" $(editor_rect) 000000 || fail "the editor lost the example's text"
+"$windowtool" shot "$main" "$shots/programma.png"
+
+"$windowtool" close "$main"
+wait_for 15 "the program to end after its window was closed" eval '! kill -0 "$app_pid" 2>/dev/null'
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "screenshots in $shots"

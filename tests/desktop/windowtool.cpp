@@ -1,0 +1,124 @@
+// What the desktop test needs of the X server beyond xdotool: a picture of one window, where the
+// pixels of one colour lie in part of it, and the close request a window manager sends when the
+// user clicks a window's close box.
+//
+//   windowtool shot WINDOW FILE.png
+//   windowtool find WINDOW X Y WIDTH HEIGHT RRGGBB   prints "count x y width height"
+//   windowtool close WINDOW
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+QImage grab(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return {};
+    XImage *image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xff000000u);
+    XDestroyImage(image);
+    return picture;
+}
+
+// How many pixels of the colour the area holds, and the smallest rectangle around them.
+std::pair<long, QRect> findPixels(const QImage &picture, const QRect &area, QRgb colour)
+{
+    long count = 0;
+    QRect bounds;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (picture.pixel(x, y) == colour) {
+                ++count;
+                bounds |= QRect(x, y, 1, 1);
+            }
+    return {count, bounds};
+}
+
+void sendDeleteWindow(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+int usage()
+{
+    std::fputs("usage: windowtool shot WINDOW FILE.png\n"
+               "       windowtool find WINDOW X Y WIDTH HEIGHT RRGGBB\n"
+               "       windowtool close WINDOW\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3)
+        return usage();
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    const Window window = std::strtoul(argv[2], nullptr, 0);
+    const DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fputs("windowtool: cannot open the display\n", stderr);
+        return 1;
+    }
+
+    if (command == QLatin1String("close") && argc == 3) {
+        sendDeleteWindow(display.get(), window);
+        return 0;
+    }
+    if (command == QLatin1String("shot") && argc == 4) {
+        const QImage picture = grab(display.get(), window);
+        if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "windowtool: cannot save window %s to %s\n", argv[2], argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (command == QLatin1String("find") && argc == 8) {
+        const QImage picture = grab(display.get(), window);
+        const QColor colour(QLatin1Char('#') + QString::fromLocal8Bit(argv[7]));
+        if (picture.isNull() || !colour.isValid()) {
+            std::fprintf(stderr, "windowtool: cannot read window %s or colour %s\n", argv[2],
+                         argv[7]);
+            return 1;
+        }
+        const QRect area(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                         std::atoi(argv[6]));
+        const auto [count, bounds] = findPixels(picture, area, colour.rgb());
+        std::printf("%ld %d %d %d %d\n", count, bounds.x(), bounds.y(), bounds.width(),
+                    bounds.height());
+        return 0;
+    }
+    return usage();
+}
