@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/velmora/icon-%1.png").arg(size), QSize(size, size));

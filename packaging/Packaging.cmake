@@ -1,0 +1,43 @@
+# Installs the program where a Linux desktop looks for it, and describes its Debian package.
+include(GNUInstallDirs)
+
+set(VELMORA_APP_ID io.github.velmora.Velmora)
+
+target_compile_definitions(velmora PRIVATE VELMORA_APP_ID="${VELMORA_APP_ID}")
+install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${VELMORA_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${VELMORA_APP_ID}.metainfo.xml.in
+    ${PROJECT_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+foreach(size 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME ${VELMORA_APP_ID}.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${VELMORA_APP_ID}.svg)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "Velmora developers")
+set(CPACK_PACKAGE_CONTACT "Velmora developers <velmora@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turing machine simulator for the classroom")
+# dpkg shows the long description line by line as written, so it is wrapped here.
+set(CPACK_PACKAGE_DESCRIPTION [[
+Velmora runs single-tape Turing machines written as plain text, one step at a
+time or continuously, and shows the tape, the head, the current state and the
+instruction about to be applied. It exports the state diagram to DOT and
+renders it with Graphviz. The program speaks Italian.]])
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# The Qt libraries come from dpkg-shlibdeps; the xcb platform plugin and, through fontconfig, a
+# font come with libqt6gui6. dot is only needed by the export.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS graphviz)
+include(CPack)
