@@ -39,5 +39,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # The Qt libraries come from dpkg-shlibdeps; the xcb platform plugin and, through fontconfig, a
 # font come with libqt6gui6. dot is only needed by the export.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS graphviz)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz, qt6-translations-l10n")
 include(CPack)
