@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # What only the tests use.
-extra_packages=()
+extra_packages=(clang libclang-rt-14-dev)
 source scripts/setup.sh
 ctest --test-dir build --output-on-failure -j2
