@@ -9,9 +9,12 @@
 namespace velmora {
 
 // A state name or symbol as a DOT ID. Written as it stands when it is a plain identifier (ASCII
-// letters, digits and "_", not starting with a digit, and no DOT keyword) or a numeral;
-// otherwise as a quoted string with '"' and '\' escaped, so that no name can break the file or
-// add attributes to it.
+// letters, digits and "_", not starting with a digit, and no DOT keyword) or a numeral of up to
+// 4096 bytes; otherwise as a quoted string with '"' and '\' escaped, so that no name can break
+// the file or add attributes to it. Bytes that dot or its SVG cannot take (NUL, other control
+// characters but tab, invalid UTF-8, U+FFFE and U+FFFF) are written as "\x" and two hex digits,
+// and long runs are cut by a backslash and a line break, which dot drops: every name is kept
+// whole and distinct names stay distinct.
 std::string dotId(std::string_view name);
 
 // The state diagram in the DOT language, every line ended by "\n": the current state a double

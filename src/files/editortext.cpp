@@ -1,5 +1,7 @@
 #include "editortext.h"
 
+#include "utf8.h"
+
 #include <optional>
 
 namespace velmora {
@@ -8,53 +10,6 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 constexpr char16_t kFirstEscape = kEscapeBase + 0x80;
 constexpr char16_t kLastEscape = kEscapeBase + 0xFF;
-
-struct Decoded
-{
-    char32_t codePoint;
-    std::size_t length;
-};
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The character that starts at bytes[at] when it is well-formed UTF-8: shortest form, no
-// surrogate, at most U+10FFFF.
-std::optional<Decoded> decodeUtf8(std::string_view bytes, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    char32_t codePoint;
-    unsigned char low = 0x80; // range of the second byte, which rules out the invalid forms
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return std::nullopt;
-    }
-    if (bytes.size() - at < length || byte(1) < low || byte(1) > high)
-        return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!isContinuation(byte(i)))
-            return std::nullopt;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    return Decoded{codePoint, length};
-}
 
 bool rewrittenByWidget(char32_t codePoint)
 {
@@ -95,7 +50,7 @@ QString bytesToEditorText(std::string_view bytes)
             ++at;
             continue;
         }
-        const std::optional<Decoded> decoded = decodeUtf8(bytes, at);
+        const std::optional<Utf8Char> decoded = decodeUtf8(bytes, at);
         if (decoded && !rewrittenByWidget(decoded->codePoint)) {
             text += QChar::fromUcs4(decoded->codePoint);
             at += decoded->length;

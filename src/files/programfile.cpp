@@ -18,7 +18,9 @@ std::string withLineRules(std::string_view text)
 
 std::string fromUtf16(std::string_view bytes, QStringDecoder::Encoding encoding)
 {
-    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
+    // The caller has taken the mark off: a U+FEFF that follows is text.
+    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless |
+                                        QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return text.toStdString();
 }

@@ -111,9 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"EDGE", "\"EDGE\""}, IdCase{"Digraph", "\"Digraph\""},
         IdCase{"subGraph", "\"subGraph\""}, IdCase{"strict", "\"strict\""},
         IdCase{"graph", "\"graph\""}, IdCase{"Parit\xC3\xA0", "\"Parit\xC3\xA0\""},
-        IdCase{"\xE0", "\"\xE0\""}, IdCase{"a\tb", "\"a\tb\""}, IdCase{"a\"b", "\"a\\\"b\""},
+        IdCase{"a\tb", "\"a\tb\""}, IdCase{"a\"b", "\"a\\\"b\""}, IdCase{"a\x7F", "\"a\x7F\""},
         IdCase{"end\\", "\"end\\\\\""}, IdCase{"x];y", "\"x];y\""},
-        IdCase{"a[shapefile=\"/etc/passwd\"]", "\"a[shapefile=\\\"/etc/passwd\\\"]\""}));
+        IdCase{"a[shapefile=\"/etc/passwd\"]", "\"a[shapefile=\\\"/etc/passwd\\\"]\""},
+        // bytes that dot rejects (NUL) or that are no XML text in its SVG, as "\x" and hex;
+        // a name that holds such text itself keeps its backslash escaped, so both stay distinct
+        IdCase{std::string("a\0b", 3), "\"a\\x00b\""}, IdCase{"\\x00", "\"\\\\x00\""},
+        IdCase{"\xE0", "\"\\xE0\""}, IdCase{"\xC3(", "\"\\xC3(\""},
+        IdCase{"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""}, IdCase{"\x01\x1F", "\"\\x01\\x1F\""},
+        IdCase{"\xEF\xBF\xBE", "\"\\xEF\\xBF\\xBE\""},
+        // a run of over 4096 bytes is cut by a backslash and line break, which dot drops,
+        // never inside a character; a plain name that long is quoted for that
+        IdCase{std::string(4096, 'a'), std::string(4096, 'a')},
+        IdCase{std::string(4097, 'a'), "\"" + std::string(4096, 'a') + "\\\na\""},
+        IdCase{std::string(4095, 'a') + "\xC3\xA0",
+               "\"" + std::string(4095, 'a') + "\\\n\xC3\xA0\""},
+        IdCase{std::string(4096, 'a') + "\\" + std::string(4096, 'b'),
+               "\"" + std::string(4096, 'a') + "\\\\" + std::string(4096, 'b') + "\""}));
 
 } // namespace
 } // namespace velmora

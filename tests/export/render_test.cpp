@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -87,6 +91,7 @@ struct SvgGraph
 {
     QStringList nodeTitles;
     int edges = 0;
+    QString xmlError; // empty for a well-formed file
 };
 
 SvgGraph readSvg(const QString &path)
@@ -107,9 +112,30 @@ SvgGraph readSvg(const QString &path)
             graph.nodeTitles += svg.readElementText();
         }
     }
-    if (svg.hasError())
-        qWarning() << "SVG:" << svg.errorString();
+    graph.xmlError = svg.errorString();
     return graph;
+}
+
+// Instructions whose fields are random bytes, the line breaks, ";", "," and the space left out
+// since compiling would cut or remove them; the seed keeps the program the same in every run.
+QByteArray randomProgram()
+{
+    std::mt19937 random(20240613);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(1, 12);
+    const auto field = [&] {
+        QByteArray text;
+        for (int n = length(random); text.size() < n;) {
+            const char c = static_cast<char>(byte(random));
+            if (!QByteArray("\r\n;, ").contains(c))
+                text += c;
+        }
+        return text;
+    };
+    QByteArray program;
+    for (int i = 0; i < 40; ++i)
+        program += "(" + field() + "," + field() + "," + field() + "," + field() + ",>)\n";
+    return program;
 }
 
 QString dotFolder()
@@ -163,6 +189,18 @@ void RenderTest::rendersWithTheRealDot_data()
                                                  "(tab,1,a\tb,2,>)\n"
                                                  "(a),x,b(,y,>)\n"
                                                  "(strict,1,{,2,>)\n");
+    // dot rejects a NUL and a run of over 16 KiB without a backslash; its SVG keeps invalid
+    // UTF-8 and control characters, which are no XML.
+    static constexpr char bytes[] = "(a\0b,\x01,\xE0,\xEF\xBF\xBE,>)\n(\\x00,\x1F,a\0b,\x7F,<)\n"
+                                    "(\xC3(,&amp;,\xFF\xFE,\xED\xA0\x80,-)\n";
+    QTest::addRow("bytes dot or XML cannot take") << QByteArray(bytes, sizeof bytes - 1);
+    const QByteArray longName(40000, 'a');
+    QTest::addRow("names over 16 KiB") << "(" + longName + ",x," + longName + "b,y,>)\n(" +
+                                              longName + "b,x,\"" + longName + ",y,>)\n";
+    QTest::addRow("random bytes") << randomProgram();
+    const QDir corpus(QStringLiteral(VELMORA_FUZZ_CORPUS "/dotgraph"));
+    for (const QString &file : corpus.entryList(QDir::Files))
+        QTest::addRow("%s", qPrintable(file)) << readBytes(corpus.filePath(file));
 }
 
 void RenderTest::rendersWithTheRealDot()
@@ -186,19 +224,26 @@ void RenderTest::rendersWithTheRealDot()
     QVERIFY(readBytes(pngPath).startsWith("\x89PNG\r\n\x1A\n"));
 
     // One node per distinct name and one edge per instruction: no name merged, split or read
-    // as something else. dot keeps a name's escaped backslashes, so those are left out below.
-    QSet<QString> names{QString::fromStdString(compiled.start)};
+    // as something else. dot keeps a name's escaped backslashes, and the writer escapes what
+    // is no XML text, so such names are left out of the titles' check.
+    std::set<std::string> names{compiled.start};
     for (const TIStruzione &i : compiled.istruzioni) {
-        names += QString::fromStdString(i.StatoCorrente);
-        names += QString::fromStdString(i.StatoFuturo);
+        names.insert(i.StatoCorrente);
+        names.insert(i.StatoFuturo);
     }
     const SvgGraph svg = readSvg(svgPath);
     QVERIFY(readBytes(svgPath).contains("<svg"));
+    QVERIFY2(svg.xmlError.isEmpty(), qPrintable(svg.xmlError));
     QCOMPARE(svg.edges, int(compiled.istruzioni.size()));
-    QCOMPARE(svg.nodeTitles.size(), names.size());
-    for (const QString &name : names) {
-        if (!name.contains(QLatin1Char('\\')))
-            QVERIFY2(svg.nodeTitles.contains(name), qPrintable(name));
+    QCOMPARE(svg.nodeTitles.size(), qsizetype(names.size()));
+    for (const std::string &name : names) {
+        const QString text = QString::fromStdString(name);
+        const bool plainText =
+            text.toStdString() == name && std::ranges::none_of(text, [](QChar c) {
+                return c < QChar(0x20) || c == u'\\' || c == QChar(0xFFFE);
+            });
+        if (plainText)
+            QVERIFY2(svg.nodeTitles.contains(text), qPrintable(text));
     }
 }
 

@@ -114,6 +114,15 @@ void ProgramFileTest::loadsAndSaves_data()
     QTest::addRow("UTF-16 outside the BMP")
         << QByteArray("\xFF\xFE") + utf16(QStringLiteral("\U0001F600"), QSysInfo::LittleEndian)
         << QByteArray("\xF0\x9F\x98\x80\n");
+    // Only the first mark is one; a U+FEFF after it is text (found by the files fuzzer).
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::addRow("UTF-8 second mark") << mark + mark + "a" << mark + "a\n";
+    QTest::addRow("UTF-16 LE second mark")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("\uFEFFa"), QSysInfo::LittleEndian)
+        << mark + "a\n";
+    QTest::addRow("UTF-16 BE second mark")
+        << QByteArray("\xFE\xFF") + utf16(QStringLiteral("\uFEFFa"), QSysInfo::BigEndian)
+        << mark + "a\n";
     QTest::addRow("mark bytes later in the file")
         << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n") << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n");
     const QByteArray invalid("(A,\xE0,B,\xFF,>)\n\xC0\xAF\xED\xA0\x80\x80\n\xF4\x90\x80\x80\n");
