@@ -44,9 +44,15 @@ std::string LoadFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Action::Read, path, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Reading one byte past the limit tells a file that is too large, also one whose size the
+    // system does not know beforehand.
+    const QByteArray bytes = file.read(kMaxProgramFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Action::Read, path, file.errorString());
+    if (bytes.size() > kMaxProgramFileBytes)
+        throw FileError(
+            FileError::Action::Read, path,
+            QStringLiteral("supera il limite di %1 MB").arg(kMaxProgramFileBytes / (1024 * 1024)));
     return withLineRules(withoutByteOrderMark(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }

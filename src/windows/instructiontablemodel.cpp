@@ -1,6 +1,7 @@
 #include "instructiontablemodel.h"
 
 #include "macchina.h"
+#include "shownname.h"
 
 #include <array>
 
@@ -53,7 +54,7 @@ QVariant InstructionTableModel::data(const QModelIndex &index, int role) const
     const TIStruzione &ins = istruzioni[row];
     const std::string *const fields[] = {&ins.StatoCorrente, &ins.SimboloLetto, &ins.StatoFuturo,
                                          &ins.SimboloScritto, &ins.Spostamento};
-    return QString::fromStdString(*fields[index.column()]);
+    return shownName(*fields[index.column()]);
 }
 
 QVariant InstructionTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,6 +8,7 @@
 #include "formtimer.h"
 #include "instructiontablemodel.h"
 #include "rowcolourdelegate.h"
+#include "shownname.h"
 #include "splashform.h"
 #include "ui_mainform.h"
 
@@ -202,7 +203,7 @@ void TfrmMain::CompilaProgramma()
         QStringList names;
         names.reserve(static_cast<qsizetype>(machine_.Stati().size()));
         for (const auto &stato : machine_.Stati())
-            names.append(QString::fromStdString(stato));
+            names.append(shownName(stato));
         ui->lstStato->addItems(names);
     }
     showCurrentState();

@@ -98,6 +98,8 @@ private:
     // Ends whatever run is going on, at once: a failed step must not be tried again.
     void abandonRun();
 
+    // Replaces the editor's text, wrapping its lines in a way that stays fast for their length.
+    void showProgramText(const QString &text);
     std::string programText() const;
     void showCurrentState();
 

@@ -18,7 +18,29 @@ namespace {
 const QString kFiltroProgramma = QStringLiteral("Programma Automa|*.vlm");
 const QString kEstensioneProgramma = QStringLiteral(".vlm");
 
+// Wrapping at word boundaries takes time quadratic in the length of a line that has none: a
+// line of a million letters took minutes to lay out. Wrapping anywhere is linear and looks the
+// same for such a line, so the editor does that while its text holds a line longer than this.
+constexpr qsizetype kLongLine = 10'000;
+
+bool hasLongLine(const QString &text)
+{
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        if (end - start > kLongLine)
+            return true;
+    }
+    return text.size() - start > kLongLine;
+}
+
 } // namespace
+
+void TfrmMain::showProgramText(const QString &text)
+{
+    ui->txtProgramma->setWordWrapMode(
+        hasLongLine(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui->txtProgramma->setPlainText(text);
+}
 
 void TfrmMain::btnLoadClick()
 {
@@ -28,7 +50,7 @@ void TfrmMain::btnLoadClick()
         if (!dlgLoad->Execute())
             return;
         NomeFile = dlgLoad->FileName;
-        ui->txtProgramma->setPlainText(bytesToEditorText(LoadFromFile(NomeFile)));
+        showProgramText(bytesToEditorText(LoadFromFile(NomeFile)));
     });
 }
 
@@ -61,7 +83,7 @@ std::optional<QString> TfrmMain::chooseSavePath(const QString &extension)
 
 void TfrmMain::btnResetClick()
 {
-    ui->txtProgramma->clear();
+    showProgramText(QString());
 }
 
 void TfrmMain::cmbEsempiChange()
@@ -69,10 +91,9 @@ void TfrmMain::cmbEsempiChange()
     NomeFile.clear();
     const int index = ui->cmbEsempi->currentIndex();
     if (index == 0)
-        ui->txtProgramma->clear();
+        showProgramText(QString());
     else if (index >= 1 && index <= static_cast<int>(kEsempi.size()))
-        ui->txtProgramma->setPlainText(
-            bytesToEditorText(kEsempi[static_cast<std::size_t>(index - 1)]));
+        showProgramText(bytesToEditorText(kEsempi[static_cast<std::size_t>(index - 1)]));
 }
 
 } // namespace velmora

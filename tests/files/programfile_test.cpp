@@ -139,6 +139,8 @@ void ProgramFileTest::loadsAndSaves_data()
         bigText += line + "\n";
     }
     QTest::addRow("4 MB") << big << bigText;
+    const QByteArray largest = QByteArray(kMaxProgramFileBytes - 1, 'x') + '\n';
+    QTest::addRow("the largest file taken") << largest << largest;
 }
 
 void ProgramFileTest::loadsAndSaves()
@@ -198,17 +200,23 @@ void ProgramFileTest::failedSaveKeepsTheOldFile()
 void ProgramFileTest::failedLoadNamesTheFile_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size"); // of the file written first; none when negative
     QTest::addColumn<QString>("reason");
-    QTest::addRow("no such file") << QStringLiteral("absent.vlm")
+    QTest::addRow("no such file") << QStringLiteral("absent.vlm") << qint64(-1)
                                   << QStringLiteral("No such file or directory");
-    QTest::addRow("a folder") << QStringLiteral(".") << QString();
+    QTest::addRow("a folder") << QStringLiteral(".") << qint64(-1) << QString();
+    QTest::addRow("one byte too large") << QStringLiteral("large.vlm") << kMaxProgramFileBytes + 1
+                                        << QStringLiteral("supera il limite di 5 MB");
 }
 
 void ProgramFileTest::failedLoadNamesTheFile()
 {
     QFETCH(QString, name);
+    QFETCH(qint64, size);
     QFETCH(QString, reason);
     const QString path = dir_.filePath(name);
+    if (size >= 0)
+        writeBytes(path, QByteArray(size, '\n'));
     try {
         LoadFromFile(path);
         QFAIL("the load did not fail");

@@ -14,6 +14,15 @@
 
 namespace velmora {
 
+namespace {
+
+QLineEdit *fileNameBox(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+} // namespace
+
 DialogCatcher::DialogCatcher()
 {
     connect(&poll_, &QTimer::timeout, this, [this] {
@@ -40,30 +49,44 @@ FileDialogAnswer::FileDialogAnswer(QStringList answers, bool replaceExisting)
             return;
         }
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog)
+        if (!dialog || confirming_)
             return;
         if (dialog == current_) {
-            // Refusing to replace leaves the dialog open: the user then cancels it.
-            if (askedToReplace && !replaceExisting_)
-                dialog->reject();
-            return;
+            foldersAfterRefusal.append(dialog->directory().absolutePath());
+        } else {
+            current_ = dialog;
+            if (offeredNames.isEmpty())
+                offeredFolder = dialog->directory().absolutePath();
+            offeredNames.append(fileNameBox(dialog)->text());
         }
-        current_ = dialog;
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (offeredNames.isEmpty())
-            offeredFolder = dialog->directory().absolutePath();
-        offeredNames.append(name->text());
-        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
-        if (answer.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        name->setText(answer);
-        // Confirming may open a question, which this poll must stay free to answer.
-        QMetaObject::invokeMethod(
-            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+        answer(dialog);
     });
     poll_.start(10);
+}
+
+void FileDialogAnswer::answer(QFileDialog *dialog)
+{
+    const QString typed = answers_.isEmpty() ? QString() : answers_.takeFirst();
+    if (typed.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    QLineEdit *name = fileNameBox(dialog);
+    // Typing into the focused box unselects the file that the dialog selected at its start, which
+    // would otherwise be taken instead of the typed name.
+    QApplication::setActiveWindow(dialog);
+    name->setFocus();
+    name->setText(typed);
+    // Confirming may open a question, which this poll must stay free to answer; the dialog is
+    // still open when the key has been handled only if it refused the name.
+    confirming_ = true;
+    QMetaObject::invokeMethod(
+        name,
+        [this, name] {
+            QTest::keyClick(name, Qt::Key_Return);
+            confirming_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 PaintWatch::PaintWatch(QWidget *widget, std::function<void()> onPaint)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace velmora {
@@ -30,7 +31,9 @@ private:
 
 // Answers the file dialogs that open while it lives as a user would: types the next of answers
 // into the name box and confirms, or cancels when that answer is empty or none is left. A
-// question whether to replace a file gets replaceExisting. Records what each dialog offered.
+// question whether to replace a file gets replaceExisting. A dialog that stays open after a
+// confirmation (it opened a folder that was typed, or a replacement was refused) gets the next
+// answer in turn. Records what each dialog offered and where each refusal left it.
 class FileDialogAnswer final : public QObject
 {
     Q_OBJECT
@@ -46,11 +49,15 @@ public:
     QStringList offeredNames;
     QString offeredFolder; // of the first dialog
     bool askedToReplace = false;
+    QStringList foldersAfterRefusal; // the folder shown by a dialog that stayed open
 
 private:
+    void answer(QFileDialog *dialog);
+
     QStringList answers_;
     bool replaceExisting_;
-    QPointer<QWidget> current_;
+    QPointer<QFileDialog> current_;
+    bool confirming_ = false;
     QTimer poll_;
 };
 
