@@ -9,16 +9,19 @@ namespace velmora {
 
 void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &istruzioni,
                        std::string_view statoCorrente,
-                       const std::function<void(const QString &)> &log)
+                       const std::function<void(const QString &)> &log,
+                       std::chrono::seconds dotTimeLimit)
 {
     const std::string text = stateDiagramDot(istruzioni, statoCorrente);
     log(exportlog::creatingFile(dotPath));
     SaveToFile(dotPath, text);
     for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg}) {
-        const RenderOutcome outcome = renderDot(dotPath, format);
+        const RenderOutcome outcome = renderDot(dotPath, format, dotTimeLimit);
         log(exportlog::rendered(outcome));
-        if (outcome.result == RenderOutcome::Result::DotNotFound)
-            break; // the second run would not find it either
+        // The second run would not find dot either, or would wait as long again.
+        if (outcome.result == RenderOutcome::Result::DotNotFound ||
+            outcome.result == RenderOutcome::Result::DotTimedOut)
+            break;
     }
 }
 

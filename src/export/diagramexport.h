@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dotrenderer.h"
 #include "istruzione.h"
 
 #include <QString>
@@ -12,10 +13,11 @@ namespace velmora {
 
 // Writes the state diagram to the DOT file and renders it to PNG, then SVG, beside it, handing
 // each stage's log line to log: "Creazione file: …" before the file is written, then one line
-// per run of dot (only one when dot is not found). Throws FileError when the DOT file cannot be
-// written; rendering raises nothing.
+// per run of dot (only one when dot is not found or the first run timed out). Throws FileError
+// when the DOT file cannot be written; rendering raises nothing.
 void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &istruzioni,
                        std::string_view statoCorrente,
-                       const std::function<void(const QString &)> &log);
+                       const std::function<void(const QString &)> &log,
+                       std::chrono::seconds dotTimeLimit = kDotTimeLimit);
 
 } // namespace velmora

@@ -49,7 +49,8 @@ QString failureOf(const QProcess &dot, const QByteArray &errors)
 
 } // namespace
 
-RenderOutcome renderDot(const QString &dotPath, PictureFormat format)
+RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
+                        std::chrono::seconds timeLimit)
 {
     const bool png = format == PictureFormat::Png;
     RenderOutcome outcome;
@@ -72,7 +73,15 @@ RenderOutcome renderDot(const QString &dotPath, PictureFormat format)
                         QStringLiteral("-o"), outcome.picturePath});
     if (!dot.waitForStarted(-1))
         return outcome;
-    dot.waitForFinished(-1);
+    if (!dot.waitForFinished(static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit).count()))) {
+        dot.kill();
+        dot.waitForFinished(-1);
+        QFile::remove(outcome.picturePath);
+        outcome.result = RenderOutcome::Result::DotTimedOut;
+        outcome.failure = QStringLiteral("interrotto dopo %1 s").arg(timeLimit.count());
+        return outcome;
+    }
 
     const QFileInfo picture(outcome.picturePath);
     const bool written = picture.isFile() && picture.lastModified() != leftOver;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace velmora {
 
 enum class PictureFormat { Png, Svg };
@@ -13,6 +15,7 @@ struct RenderOutcome
         Produced,    // dot ended with status 0 and the picture is there
         DotNotFound, // no dot along PATH, or it could not be started
         DotFailed,   // dot ran but did not produce the picture
+        DotTimedOut, // dot ran past the time limit and was stopped
     };
 
     Result result = Result::DotNotFound;
@@ -20,14 +23,21 @@ struct RenderOutcome
     QString picturePath;
     // With DotFailed: the first line dot wrote on its standard error; when it wrote none, its
     // exit status, "terminato in modo anomalo" (killed) or "nessun file prodotto" (status 0).
+    // With DotTimedOut: "interrotto dopo N s".
     QString failure;
 };
+
+// The window waits for dot, so a diagram dot cannot lay out in reasonable time (tens of
+// thousands of edges) must not freeze it for good.
+inline constexpr std::chrono::seconds kDotTimeLimit{30};
 
 // Runs dot on the DOT file to write the picture beside it, under the same name with ".png" or
 // ".svg", and waits until dot has ended. dot is looked up only in the absolute folders of PATH,
 // never in the working folder; it runs without a shell. Once dot is found, a picture already at
 // that path is removed, so that one left by an earlier export never counts as produced (the DOT
-// path therefore must not end in ".png" or ".svg"; the export's ends in ".grf").
-RenderOutcome renderDot(const QString &dotPath, PictureFormat format);
+// path therefore must not end in ".png" or ".svg"; the export's ends in ".grf"). A dot still
+// running after timeLimit is killed and what it left of the picture removed.
+RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
+                        std::chrono::seconds timeLimit = kDotTimeLimit);
 
 } // namespace velmora

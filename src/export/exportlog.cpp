@@ -27,6 +27,7 @@ QString rendered(const RenderOutcome &outcome)
     case RenderOutcome::Result::DotNotFound:
         return QStringLiteral("dot non trovato: installare Graphviz");
     case RenderOutcome::Result::DotFailed:
+    case RenderOutcome::Result::DotTimedOut:
         return QStringLiteral("Errore di dot: ") + outcome.failure;
     }
     return {};

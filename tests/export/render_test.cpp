@@ -17,12 +17,16 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
 #include <set>
 #include <string>
 
 namespace velmora {
 namespace {
+
+// Long enough for a fake dot to start and end on a loaded machine, short for one that hangs.
+constexpr std::chrono::seconds kTestDotTimeLimit{3};
 
 // A stand-in for dot: a shell script, executable.
 void writeScript(const QString &path, const QByteArray &body)
@@ -274,6 +278,9 @@ void RenderTest::reportsWhatDotDid_data()
     QTest::addRow("picture written")
         << QByteArray("printf new > \"$4\"") << QStringLiteral("Produzione immagine: <png>")
         << QByteArray("new");
+    QTest::addRow("past the time limit, part of a picture written")
+        << QByteArray("echo $$ > \"$4.pid\"; printf part > \"$4\"; exec /bin/sleep 60")
+        << QStringLiteral("Errore di dot: interrotto dopo 3 s") << QByteArray();
 }
 
 // Every run starts with a picture of an earlier export at the path; it must never count. It is
@@ -291,7 +298,7 @@ void RenderTest::reportsWhatDotDid()
     writeBytes(pngPath, "old");
 
     const SearchPath path(bin);
-    const RenderOutcome outcome = renderDot(dotPath, PictureFormat::Png);
+    const RenderOutcome outcome = renderDot(dotPath, PictureFormat::Png, kTestDotTimeLimit);
 
     QCOMPARE(outcome.picturePath, pngPath);
     QCOMPARE(exportlog::rendered(outcome), logLine.replace(QStringLiteral("<png>"), pngPath));
@@ -299,6 +306,12 @@ void RenderTest::reportsWhatDotDid()
         QVERIFY(!QFileInfo::exists(pngPath));
     else
         QCOMPARE(readBytes(pngPath), picture);
+    // A dot that had to be stopped is gone, not left running.
+    if (const QString pidPath = pngPath + QStringLiteral(".pid"); QFileInfo::exists(pidPath)) {
+        const auto pid = static_cast<pid_t>(readBytes(pidPath).trimmed().toLong());
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), -1);
+    }
 }
 
 void RenderTest::passesEachArgumentAsOne()
@@ -364,6 +377,10 @@ void RenderTest::logsEachStage_data()
                                  << QStringList{
                                         QStringLiteral("Errore di dot: Error: -Tpng failed"),
                                         QStringLiteral("Errore di dot: Error: -Tsvg failed")};
+    // The SVG would keep the window waiting as long again.
+    QTest::addRow("dot past the time limit")
+        << QByteArray("exec /bin/sleep 60")
+        << QStringList{QStringLiteral("Errore di dot: interrotto dopo 3 s")};
 }
 
 // The file is written whatever becomes of the pictures.
@@ -378,8 +395,9 @@ void RenderTest::logsEachStage()
 
     const SearchPath path(bin);
     QStringList log;
-    writeStateDiagram(dotPath, compiled.istruzioni, compiled.start,
-                      [&](const QString &line) { log += line; });
+    writeStateDiagram(
+        dotPath, compiled.istruzioni, compiled.start, [&](const QString &line) { log += line; },
+        kTestDotTimeLimit);
 
     QCOMPARE(log, QStringList{QStringLiteral("Creazione file: ") + dotPath} + renderLines);
     QCOMPARE(readBytes(dotPath),
