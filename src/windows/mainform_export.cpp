@@ -8,6 +8,8 @@
 #include "pathnames.h"
 #include "ui_mainform.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -29,7 +31,12 @@ void TfrmMain::btnEsportaDOTClick()
             return;
         const QString &dotPath = *chosen;
         ScriviLog(exportlog::started(dotPath));
-        ScriviGrafoDOT(dotPath);
+        {
+            // The window waits for dot, which a large diagram keeps busy for a while.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            ScriviGrafoDOT(dotPath);
+        }
         ScriviLog(exportlog::finished());
     });
 }

@@ -3,6 +3,7 @@
 #include "windowtesting.h"
 
 #include "testfiles.h"
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -69,6 +70,7 @@ private Q_SLOTS:
         QVERIFY(readBytes(base + ".png").startsWith("\x89PNG\r\n\x1A\n"));
         QVERIFY(readBytes(base + ".svg").contains("<svg"));
         QVERIFY(log()->textCursor().atEnd());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void theDialogStartsFromTheLoadedProgramsNameAndCancellingEmptiesTheLog()
@@ -119,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(errors.texts.size(), 2);
         QCOMPARE(logLines(), QStringList{"Export DOT: " + folder.filePath("none.grf")});
         QVERIFY(!QFileInfo::exists(folder.filePath("none.grf")));
+        QVERIFY(!QApplication::overrideCursor()); // the wait cursor went with the error
     }
 
 private:
