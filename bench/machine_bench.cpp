@@ -1,4 +1,4 @@
-#include "macchina.h"
+#include "machine/macchina.h"
 #include "ratios.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
-#include "esempi.h"
-#include "macchina.h"
-#include "mainform.h"
-#include "paintpanel.h"
+#include "machine/esempi.h"
+#include "machine/macchina.h"
 #include "ratios.h"
-#include "tapelayout.h"
-#include "tapepainter.h"
+#include "windows/mainform.h"
+#include "windows/paintpanel.h"
+#include "windows/tapelayout.h"
+#include "windows/tapepainter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Compiles any text and holds the result to the invariants of the machine's data model, then
 // runs a few steps and rotations beside the literal reference machine.
 #include "fuzzcheck.h"
-#include "macchina.h"
+#include "machine/macchina.h"
 #include "reference_machine.h"
 
 #include <cstddef>

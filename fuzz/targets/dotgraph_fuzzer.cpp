@@ -2,10 +2,10 @@
 // input, then reads the DOT text back as dot's scanner does: the file must be in the DOT
 // grammar within dot's limits, give back every name exactly (so distinct names stay distinct
 // nodes), keep plain names as they stand, and hand dot only well-formed XML text for its SVG.
-#include "dotgraph.h"
+#include "export/dotgraph.h"
 #include "fuzzcheck.h"
-#include "macchina.h"
-#include "utf8.h"
+#include "machine/macchina.h"
+#include "textrules/utf8.h"
 
 #include <algorithm>
 #include <array>

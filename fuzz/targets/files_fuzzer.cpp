@@ -2,10 +2,10 @@
 // QPlainTextEdit, as the program page has), saving and loading again. Checks that nothing is
 // lost on the way but what the file format itself rewrites: the line breaks and a leading
 // byte-order mark.
-#include "editortext.h"
+#include "files/editortext.h"
+#include "files/programfile.h"
 #include "fuzzcheck.h"
-#include "programfile.h"
-#include "utf8.h"
+#include "textrules/utf8.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "mainform.h"
-#include "splashform.h"
+#include "windows/mainform.h"
+#include "windows/splashform.h"
 
 #include <QApplication>
 #include <QIcon>

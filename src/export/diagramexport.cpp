@@ -1,9 +1,9 @@
-#include "diagramexport.h"
+#include "export/diagramexport.h"
 
-#include "dotgraph.h"
-#include "dotrenderer.h"
-#include "exportlog.h"
-#include "programfile.h"
+#include "export/dotgraph.h"
+#include "export/dotrenderer.h"
+#include "export/exportlog.h"
+#include "files/programfile.h"
 
 namespace velmora {
 

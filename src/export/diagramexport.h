@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dotrenderer.h"
-#include "istruzione.h"
+#include "export/dotrenderer.h"
+#include "machine/istruzione.h"
 
 #include <QString>
 

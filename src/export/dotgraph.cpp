@@ -1,6 +1,6 @@
-#include "dotgraph.h"
+#include "export/dotgraph.h"
 
-#include "utf8.h"
+#include "textrules/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "dotrenderer.h"
+#include "export/dotrenderer.h"
 
-#include "pathnames.h"
+#include "files/pathnames.h"
 
 #include <QDateTime>
 #include <QDir>

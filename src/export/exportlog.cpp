@@ -1,4 +1,4 @@
-#include "exportlog.h"
+#include "export/exportlog.h"
 
 namespace velmora::exportlog {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dotrenderer.h"
+#include "export/dotrenderer.h"
 
 #include <QString>
 

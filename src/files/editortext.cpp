@@ -1,6 +1,6 @@
-#include "editortext.h"
+#include "files/editortext.h"
 
-#include "utf8.h"
+#include "textrules/utf8.h"
 
 #include <optional>
 

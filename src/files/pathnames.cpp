@@ -1,6 +1,6 @@
-#include "pathnames.h"
+#include "files/pathnames.h"
 
-#include "filenames.h"
+#include "textrules/filenames.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
-#include "programfile.h"
+#include "files/programfile.h"
 
-#include "fileerror.h"
-#include "linerules.h"
+#include "files/fileerror.h"
+#include "textrules/linerules.h"
 
 #include <QByteArrayView>
 #include <QFile>

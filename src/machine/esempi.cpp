@@ -1,4 +1,4 @@
-#include "esempi.h"
+#include "machine/esempi.h"
 
 namespace velmora {
 

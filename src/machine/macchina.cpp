@@ -1,6 +1,6 @@
-#include "macchina.h"
+#include "machine/macchina.h"
 
-#include "programtext.h"
+#include "machine/programtext.h"
 
 namespace velmora {
 

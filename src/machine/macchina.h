@@ -1,9 +1,9 @@
 #pragma once
 
-#include "istruzione.h"
-#include "symbolpool.h"
-#include "texttable.h"
-#include "transitionindex.h"
+#include "machine/istruzione.h"
+#include "machine/symbolpool.h"
+#include "machine/texttable.h"
+#include "machine/transitionindex.h"
 
 #include <array>
 #include <cstddef>

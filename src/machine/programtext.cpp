@@ -1,4 +1,4 @@
-#include "programtext.h"
+#include "machine/programtext.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "istruzione.h"
+#include "machine/istruzione.h"
 
 #include <optional>
 #include <string>

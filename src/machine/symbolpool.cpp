@@ -1,6 +1,6 @@
-#include "symbolpool.h"
+#include "machine/symbolpool.h"
 
-#include "programtext.h"
+#include "machine/programtext.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "texttable.h"
-#include "transitionindex.h"
+#include "machine/texttable.h"
+#include "machine/transitionindex.h"
 
 #include <cstdint>
 #include <string>

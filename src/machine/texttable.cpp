@@ -1,4 +1,4 @@
-#include "texttable.h"
+#include "machine/texttable.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "transitionindex.h"
+#include "machine/transitionindex.h"
 
-#include "programtext.h"
+#include "machine/programtext.h"
 
 #include <algorithm>
 #include <utility>

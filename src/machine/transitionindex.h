@@ -1,7 +1,7 @@
 #pragma once
 
-#include "istruzione.h"
-#include "texttable.h"
+#include "machine/istruzione.h"
+#include "machine/texttable.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "filenames.h"
+#include "textrules/filenames.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "linerules.h"
+#include "textrules/linerules.h"
 
 namespace velmora {
 

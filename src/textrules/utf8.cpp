@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "textrules/utf8.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "errorreport.h"
+#include "windows/errorreport.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

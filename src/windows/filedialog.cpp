@@ -1,4 +1,4 @@
-#include "filedialog.h"
+#include "windows/filedialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "formdesign.h"
+#include "windows/formdesign.h"
 
 #include <QEvent>
 #include <QFont>

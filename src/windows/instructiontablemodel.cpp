@@ -1,7 +1,7 @@
-#include "instructiontablemodel.h"
+#include "windows/instructiontablemodel.h"
 
-#include "macchina.h"
-#include "shownname.h"
+#include "machine/macchina.h"
+#include "windows/shownname.h"
 
 #include <array>
 

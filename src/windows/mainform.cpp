@@ -1,16 +1,16 @@
-#include "mainform.h"
+#include "windows/mainform.h"
 
-#include "colours.h"
-#include "editortext.h"
-#include "errorreport.h"
-#include "filedialog.h"
-#include "formdesign.h"
-#include "formtimer.h"
-#include "instructiontablemodel.h"
-#include "rowcolourdelegate.h"
-#include "shownname.h"
-#include "splashform.h"
+#include "files/editortext.h"
 #include "ui_mainform.h"
+#include "windows/colours.h"
+#include "windows/errorreport.h"
+#include "windows/filedialog.h"
+#include "windows/formdesign.h"
+#include "windows/formtimer.h"
+#include "windows/instructiontablemodel.h"
+#include "windows/rowcolourdelegate.h"
+#include "windows/shownname.h"
+#include "windows/splashform.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

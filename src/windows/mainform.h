@@ -1,7 +1,7 @@
 #pragma once
 
-#include "macchina.h"
-#include "tapelayout.h"
+#include "machine/macchina.h"
+#include "windows/tapelayout.h"
 
 #include <QColor>
 #include <QWidget>

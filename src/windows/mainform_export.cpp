@@ -1,12 +1,12 @@
 // The page "Varie": the export of the state diagram and its log.
-#include "mainform.h"
+#include "windows/mainform.h"
 
-#include "diagramexport.h"
-#include "errorreport.h"
-#include "exportlog.h"
-#include "filedialog.h"
-#include "pathnames.h"
+#include "export/diagramexport.h"
+#include "export/exportlog.h"
+#include "files/pathnames.h"
 #include "ui_mainform.h"
+#include "windows/errorreport.h"
+#include "windows/filedialog.h"
 
 #include <QApplication>
 #include <QScopeGuard>

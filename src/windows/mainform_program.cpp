@@ -1,13 +1,13 @@
 // The page "Programma": loading, saving and clearing the program, and the examples.
-#include "mainform.h"
+#include "windows/mainform.h"
 
-#include "editortext.h"
-#include "errorreport.h"
-#include "esempi.h"
-#include "filedialog.h"
-#include "pathnames.h"
-#include "programfile.h"
+#include "files/editortext.h"
+#include "files/pathnames.h"
+#include "files/programfile.h"
+#include "machine/esempi.h"
 #include "ui_mainform.h"
+#include "windows/errorreport.h"
+#include "windows/filedialog.h"
 
 #include <QFileInfo>
 

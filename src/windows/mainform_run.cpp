@@ -1,10 +1,10 @@
 // Run control of the main window: runs at full speed and on the ticks of tmrDelay.
-#include "mainform.h"
+#include "windows/mainform.h"
 
-#include "colours.h"
-#include "errorreport.h"
-#include "formtimer.h"
 #include "ui_mainform.h"
+#include "windows/colours.h"
+#include "windows/errorreport.h"
+#include "windows/formtimer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

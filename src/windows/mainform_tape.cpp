@@ -1,9 +1,9 @@
 // The tape view of the main window: painting, cell clicks and the head and tape buttons.
-#include "mainform.h"
+#include "windows/mainform.h"
 
-#include "errorreport.h"
-#include "tapepainter.h"
 #include "ui_mainform.h"
+#include "windows/errorreport.h"
+#include "windows/tapepainter.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "paintpanel.h"
+#include "windows/paintpanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "picturebox.h"
+#include "windows/picturebox.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "rowcolourdelegate.h"
+#include "windows/rowcolourdelegate.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "shapeindicator.h"
+#include "windows/shapeindicator.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shownname.h"
+#include "windows/shownname.h"
 
 namespace velmora {
 

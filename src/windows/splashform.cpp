@@ -1,8 +1,8 @@
-#include "splashform.h"
+#include "windows/splashform.h"
 
-#include "formdesign.h"
-#include "formtimer.h"
 #include "ui_splashform.h"
+#include "windows/formdesign.h"
+#include "windows/formtimer.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "tabpage.h"
+#include "windows/tabpage.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
-#include "tapelayout.h"
+#include "windows/tapelayout.h"
 
-#include "macchina.h"
+#include "machine/macchina.h"
 
 #include <algorithm>
 

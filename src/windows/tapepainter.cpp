@@ -1,8 +1,8 @@
-#include "tapepainter.h"
+#include "windows/tapepainter.h"
 
-#include "colours.h"
-#include "macchina.h"
-#include "tapelayout.h"
+#include "machine/macchina.h"
+#include "windows/colours.h"
+#include "windows/tapelayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "dotgraph.h"
-#include "esempi.h"
-#include "macchina.h"
+#include "export/dotgraph.h"
+#include "machine/esempi.h"
+#include "machine/macchina.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "diagramexport.h"
-#include "dotgraph.h"
-#include "dotrenderer.h"
-#include "esempi.h"
-#include "exportlog.h"
-#include "fileerror.h"
-#include "macchina.h"
+#include "export/diagramexport.h"
+#include "export/dotgraph.h"
+#include "export/dotrenderer.h"
+#include "export/exportlog.h"
+#include "files/fileerror.h"
+#include "machine/esempi.h"
+#include "machine/macchina.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

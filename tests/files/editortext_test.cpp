@@ -1,6 +1,6 @@
-#include "editortext.h"
-#include "esempi.h"
-#include "programfile.h"
+#include "files/editortext.h"
+#include "files/programfile.h"
+#include "machine/esempi.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

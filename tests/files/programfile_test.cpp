@@ -1,7 +1,7 @@
-#include "fileerror.h"
-#include "programfile.h"
+#include "files/fileerror.h"
+#include "files/programfile.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
+#include "machine/programtext.h"
 #include "machine_test_support.h"
-#include "programtext.h"
 
 #include <gtest/gtest.h>
 

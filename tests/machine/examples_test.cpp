@@ -1,5 +1,5 @@
-#include "esempi.h"
-#include "macchina.h"
+#include "machine/esempi.h"
+#include "machine/macchina.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macchina.h"
+#include "machine/macchina.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "istruzione.h"
-#include "macchina.h"
+#include "machine/istruzione.h"
+#include "machine/macchina.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "filenames.h"
-#include "linerules.h"
+#include "textrules/filenames.h"
+#include "textrules/linerules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Files and program texts that a student might hand in, taken through the real dialogs: each is
 // refused with a message that names the file, or taken as it is; the program goes on working and
 // nothing that was on disk changes.
-#include "esempi.h"
-#include "macchina.h"
-#include "mainform.h"
-#include "programfile.h"
+#include "files/programfile.h"
+#include "machine/esempi.h"
+#include "machine/macchina.h"
+#include "windows/mainform.h"
 #include "windowtesting.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "esempi.h"
-#include "mainform.h"
+#include "machine/esempi.h"
+#include "windows/mainform.h"
 #include "windowtesting.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "formtimer.h"
+#include "windows/formtimer.h"
 
 #include <QStringList>
 #include <QTest>

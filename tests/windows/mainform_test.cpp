@@ -1,6 +1,6 @@
-#include "esempi.h"
-#include "mainform.h"
-#include "shapeindicator.h"
+#include "machine/esempi.h"
+#include "windows/mainform.h"
+#include "windows/shapeindicator.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemView>

@@ -1,9 +1,9 @@
-#include "editortext.h"
-#include "esempi.h"
-#include "mainform.h"
+#include "files/editortext.h"
+#include "machine/esempi.h"
+#include "windows/mainform.h"
 #include "windowtesting.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>

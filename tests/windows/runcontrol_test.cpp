@@ -1,7 +1,7 @@
-#include "esempi.h"
-#include "formtimer.h"
-#include "mainform.h"
-#include "shapeindicator.h"
+#include "machine/esempi.h"
+#include "windows/formtimer.h"
+#include "windows/mainform.h"
+#include "windows/shapeindicator.h"
 #include "windowtesting.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "esempi.h"
-#include "mainform.h"
-#include "tapelayout.h"
+#include "machine/esempi.h"
+#include "windows/mainform.h"
+#include "windows/tapelayout.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "windowtesting.h"
 
-#include "mainform.h"
+#include "windows/mainform.h"
 
 #include <QApplication>
 #include <QFileDialog>
