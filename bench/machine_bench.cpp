@@ -68,7 +68,7 @@ BENCHMARK(BM_StepCounter1000);
 // changing between steps, as the machine's do, so neither lookup can be folded into the other.
 void BM_ReferenceDenseLoop(benchmark::State &state)
 {
-    constexpr int kCells = kCelleNastro;
+    constexpr int kCells = kTapeCells;
     constexpr std::uint8_t kNone = 0xFF;
     enum Symbol : std::uint8_t { Blank, Zero, One, SymbolCount };
     enum State : std::uint8_t { Right, Carry };

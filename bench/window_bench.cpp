@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "ratios.h"
 #include "windows/mainform.h"
@@ -67,7 +67,7 @@ void paintWithHeadAt(benchmark::State &state, int testina)
     panel.setFont(font);
     panel.resize(609, 180);
     Macchina machine;
-    machine.CompilaProgramma(kEsempi[0]);
+    machine.CompilaProgramma(kExamples[0]);
     TapeView view;
     QObject::connect(&panel, &PaintPanel::painting, &panel, [&](QPainter *painter) {
         paintTape(*painter, panel.font(), panel.size(), machine, view);

@@ -66,7 +66,7 @@ void checkCompiled(const Macchina &m)
     require(!listed.contains("*"), "Simboli holds no *");
     for (const std::string &s : symbols)
         require(s == "*" || listed.contains(s), "Simboli holds every instruction's symbol");
-    for (int cell = 0; cell < kCelleNastro; ++cell) {
+    for (int cell = 0; cell < kTapeCells; ++cell) {
         const std::string &text = m.Cella(cell);
         require(!holdsDelimiter(text) && trimmed(text), "a tape cell holds one trimmed piece");
         require(text.empty() || text == "*" || listed.contains(text),
@@ -94,7 +94,7 @@ void checkSameMachine(const Macchina &m, const ReferenceMachine &ref)
 {
     require(m.Testina() == ref.Testina, "the head agrees with the reference");
     require(m.currentState() == ref.ItemIndex, "the state agrees with the reference");
-    require(m.Testina() >= 0 && m.Testina() < kCelleNastro, "the head stays on the ring");
+    require(m.Testina() >= 0 && m.Testina() < kTapeCells, "the head stays on the ring");
     require(!m.currentState() || *m.currentState() < m.Stati().size(), "the state is listed");
     require(m.InEsecuzione() == ref.InEsecuzione, "the run flag agrees with the reference");
     require(m.Cella(m.Testina()) == ref.Nastro[static_cast<std::size_t>(ref.Testina)],
@@ -103,7 +103,7 @@ void checkSameMachine(const Macchina &m, const ReferenceMachine &ref)
 
 void checkSameTape(const Macchina &m, const ReferenceMachine &ref)
 {
-    for (int cell = 0; cell < kCelleNastro; ++cell)
+    for (int cell = 0; cell < kTapeCells; ++cell)
         require(m.Cella(cell) == ref.Nastro[static_cast<std::size_t>(cell)],
                 "the tape agrees with the reference");
 }

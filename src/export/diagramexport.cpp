@@ -7,12 +7,12 @@
 
 namespace velmora {
 
-void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &istruzioni,
-                       std::string_view statoCorrente,
+void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &instructions,
+                       std::string_view currentState,
                        const std::function<void(const QString &)> &log,
                        std::chrono::seconds dotTimeLimit)
 {
-    const std::string text = stateDiagramDot(istruzioni, statoCorrente);
+    const std::string text = stateDiagramDot(instructions, currentState);
     log(exportlog::creatingFile(dotPath));
     SaveToFile(dotPath, text);
     for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg}) {

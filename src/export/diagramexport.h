@@ -15,8 +15,8 @@ namespace velmora {
 // each stage's log line to log: "Creazione file: …" before the file is written, then one line
 // per run of dot (only one when dot is not found or the first run timed out). Throws FileError
 // when the DOT file cannot be written; rendering raises nothing.
-void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &istruzioni,
-                       std::string_view statoCorrente,
+void writeStateDiagram(const QString &dotPath, const std::vector<TIStruzione> &instructions,
+                       std::string_view currentState,
                        const std::function<void(const QString &)> &log,
                        std::chrono::seconds dotTimeLimit = kDotTimeLimit);
 

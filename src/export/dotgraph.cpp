@@ -145,8 +145,8 @@ std::string dotId(std::string_view name)
     return quoted;
 }
 
-std::string stateDiagramDot(const std::vector<TIStruzione> &istruzioni,
-                            std::string_view statoCorrente)
+std::string stateDiagramDot(const std::vector<TIStruzione> &instructions,
+                            std::string_view currentState)
 {
     std::string dot = "digraph finite_state_machine\n"
                       "{\n"
@@ -156,21 +156,21 @@ std::string stateDiagramDot(const std::vector<TIStruzione> &istruzioni,
                       "rankdir=LR;\n"
                       "size=\"8,8\"\n"
                       "node [shape = doublecircle];\n";
-    dot += dotId(statoCorrente);
+    dot += dotId(currentState);
     dot += ";\n"
            "node [shape = circle];\n";
-    for (const TIStruzione &istruzione : istruzioni) {
-        dot += dotId(istruzione.StatoCorrente);
+    for (const TIStruzione &instruction : instructions) {
+        dot += dotId(instruction.StatoCorrente);
         dot += " -> ";
-        dot += dotId(istruzione.StatoFuturo);
+        dot += dotId(instruction.StatoFuturo);
         dot += " [ label = ";
         {
             QuotedText label(dot);
-            label.append(shownSymbol(istruzione.SimboloLetto));
+            label.append(shownSymbol(instruction.SimboloLetto));
             label.append(",");
-            label.append(shownSymbol(istruzione.SimboloScritto));
+            label.append(shownSymbol(instruction.SimboloScritto));
             label.append(",");
-            label.append(istruzione.Spostamento);
+            label.append(instruction.Spostamento);
         }
         dot += "];\n";
     }

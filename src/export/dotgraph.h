@@ -20,7 +20,7 @@ std::string dotId(std::string_view name);
 // The state diagram in the DOT language, every line ended by "\n": the current state a double
 // circle, every instruction an edge from its state to its next state, labelled with the symbol
 // read, the symbol written (an empty symbol shown as "_") and the move.
-std::string stateDiagramDot(const std::vector<TIStruzione> &istruzioni,
-                            std::string_view statoCorrente);
+std::string stateDiagramDot(const std::vector<TIStruzione> &instructions,
+                            std::string_view currentState);
 
 } // namespace velmora

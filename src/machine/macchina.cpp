@@ -17,11 +17,11 @@ void Macchina::AzzeraEsecuzione()
     currentState_.reset();
 }
 
-void Macchina::CompilaProgramma(std::string_view testo)
+void Macchina::CompilaProgramma(std::string_view text)
 {
     AzzeraEsecuzione();
-    const std::string text = normalizzaTesto(testo);
-    const auto statements = dividiIstruzioni(text);
+    const std::string normalised = normaliseText(text);
+    const auto statements = splitStatements(normalised);
     LeggiNastroIniziale(statements.front());
     testina_ = 0;
 
@@ -43,7 +43,7 @@ void Macchina::CompilaProgramma(std::string_view testo)
         const std::int32_t next = internState(ins.StatoFuturo);
         AggiungiSimbolo(ins.SimboloLetto);
         AggiungiSimbolo(ins.SimboloScritto);
-        const int move = ins.Spostamento == ">" ? 1 : ins.Spostamento == "<" ? kCelleNastro - 1 : 0;
+        const int move = ins.Spostamento == ">" ? 1 : ins.Spostamento == "<" ? kTapeCells - 1 : 0;
         actions_.push_back({next, SymbolPool::kBlankId, move});
     }
     if (!Stati().empty())
@@ -79,46 +79,46 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
     forEachTapePiece(*body, [&](std::string_view piece) {
         AggiungiSimbolo(piece);
         ring_[ringIndex(k)] = pool_.intern(piece, index_);
-        k = (k + 1) % kCelleNastro;
+        k = (k + 1) % kTapeCells;
     });
 }
 
-void Macchina::AggiungiStato(std::string_view stato)
+void Macchina::AggiungiStato(std::string_view name)
 {
-    internState(stato);
+    internState(name);
 }
 
-std::int32_t Macchina::internState(std::string_view stato)
+std::int32_t Macchina::internState(std::string_view name)
 {
-    return stato == kJolly ? TransitionIndex::kAnyState : stati_.add(stato);
+    return name == kWildcard ? TransitionIndex::kAnyState : stati_.add(name);
 }
 
-void Macchina::AggiungiSimbolo(std::string_view simbolo)
+void Macchina::AggiungiSimbolo(std::string_view symbol)
 {
-    if (simbolo != kJolly)
-        simboli_.add(simbolo);
+    if (symbol != kWildcard)
+        simboli_.add(symbol);
 }
 
 void Macchina::RuotaNastroDestra()
 {
-    origin_ = origin_ == 0 ? kCelleNastro - 1 : origin_ - 1;
+    origin_ = origin_ == 0 ? kTapeCells - 1 : origin_ - 1;
     moveHead(1);
 }
 
 void Macchina::RuotaNastroSinistra()
 {
-    origin_ = origin_ == kCelleNastro - 1 ? 0 : origin_ + 1;
+    origin_ = origin_ == kTapeCells - 1 ? 0 : origin_ + 1;
     moveHead(-1);
 }
 
 void Macchina::moveHead(int cells)
 {
-    testina_ = (testina_ + kCelleNastro + cells) % kCelleNastro;
+    testina_ = (testina_ + kTapeCells + cells) % kTapeCells;
 }
 
 void Macchina::setHead(int cell)
 {
-    if (cell < 0 || cell >= kCelleNastro)
+    if (cell < 0 || cell >= kTapeCells)
         throw std::out_of_range("cella del nastro inesistente");
     testina_ = cell;
 }
@@ -154,8 +154,8 @@ StepOutcome Macchina::step()
         currentState_ = static_cast<std::size_t>(action.nextState);
     ring_[ringIndex(testina_)] = action.written;
     testina_ += action.move;
-    if (testina_ >= kCelleNastro)
-        testina_ -= kCelleNastro;
+    if (testina_ >= kTapeCells)
+        testina_ -= kTapeCells;
     return StepOutcome::Applied;
 }
 

@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-inline constexpr int kCelleNastro = 5000;
+inline constexpr int kTapeCells = 5000;
 
 // Raised when the machine is asked for something it cannot do; the text is for the user.
 class MachineError : public std::runtime_error
@@ -40,12 +40,12 @@ public:
 
     // Rebuilds the program from its text. Keeps the tape unless the text has a tape line,
     // puts the head on cell 0 and makes the first state current.
-    void CompilaProgramma(std::string_view testo);
+    void CompilaProgramma(std::string_view text);
     // Empties the program, the states and the symbols; no state is current afterwards.
     void AzzeraEsecuzione();
     void LeggiNastroIniziale(std::string_view statement);
-    void AggiungiStato(std::string_view stato);
-    void AggiungiSimbolo(std::string_view simbolo);
+    void AggiungiStato(std::string_view name);
+    void AggiungiSimbolo(std::string_view symbol);
 
     const std::vector<TIStruzione> &Istruzioni() const { return istruzioni_; }
     const std::vector<std::string> &Stati() const { return stati_.texts(); }
@@ -81,16 +81,16 @@ private:
     {
         std::int32_t nextState; // index into stati_, or -1 to keep the state
         SymbolPool::Id written;
-        int move; // 0, 1 or kCelleNastro - 1
+        int move; // 0, 1 or kTapeCells - 1
     };
 
-    // Enters stato into stati_ like AggiungiStato; its index there, or -1 for "*".
-    std::int32_t internState(std::string_view stato);
+    // Enters name into stati_ like AggiungiStato; its index there, or -1 for "*".
+    std::int32_t internState(std::string_view name);
     std::size_t requireCurrentState() const;
     std::size_t ringIndex(int cell) const
     {
         const int i = origin_ + cell;
-        return static_cast<std::size_t>(i >= kCelleNastro ? i - kCelleNastro : i);
+        return static_cast<std::size_t>(i >= kTapeCells ? i - kTapeCells : i);
     }
     SymbolPool::Id cellId(int cell) const { return ring_[ringIndex(cell)]; }
     void rebuildPool();
@@ -104,7 +104,7 @@ private:
     std::vector<Action> actions_;
 
     // Cell i of the tape is ring_[(origin_ + i) mod 5000], so a rotation only moves origin_.
-    std::array<SymbolPool::Id, kCelleNastro> ring_{};
+    std::array<SymbolPool::Id, kTapeCells> ring_{};
     int origin_ = 0;
     int testina_ = 0;
     std::optional<std::size_t> currentState_;

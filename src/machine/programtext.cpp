@@ -33,25 +33,25 @@ bool isControlOrSpace(char c)
 
 } // namespace
 
-std::string normalizzaTesto(std::string_view testo)
+std::string normaliseText(std::string_view text)
 {
     static constexpr std::array<std::string_view, 4> kLineBreaks{"\r\n", "\n\r", "\r", "\n"};
-    std::string text(testo);
+    std::string normalised(text);
     for (const auto brk : kLineBreaks)
-        replaceAll(text, brk, ";");
-    replaceAll(text, " ", "");
-    return text;
+        replaceAll(normalised, brk, ";");
+    replaceAll(normalised, " ", "");
+    return normalised;
 }
 
-std::vector<std::string_view> dividiIstruzioni(std::string_view testo)
+std::vector<std::string_view> splitStatements(std::string_view text)
 {
     std::vector<std::string_view> statements;
     std::size_t start = 0;
-    for (auto sep = testo.find(';'); sep != std::string_view::npos; sep = testo.find(';', start)) {
-        statements.push_back(testo.substr(start, sep - start));
+    for (auto sep = text.find(';'); sep != std::string_view::npos; sep = text.find(';', start)) {
+        statements.push_back(text.substr(start, sep - start));
         start = sep + 1;
     }
-    statements.push_back(testo.substr(start));
+    statements.push_back(text.substr(start));
     return statements;
 }
 

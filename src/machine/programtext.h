@@ -12,15 +12,15 @@
 namespace velmora {
 
 // The wildcard state or symbol, and the blank as programs write it.
-inline constexpr std::string_view kJolly = "*";
+inline constexpr std::string_view kWildcard = "*";
 inline constexpr std::string_view kBlank = "_";
 
 // Applies the five replace-all passes: "\r\n", "\n\r", "\r", "\n" each become ";",
 // then every space is removed.
-std::string normalizzaTesto(std::string_view testo);
+std::string normaliseText(std::string_view text);
 
 // Splits at every ";", keeping empty statements: k separators give k + 1 views into text.
-std::vector<std::string_view> dividiIstruzioni(std::string_view testo);
+std::vector<std::string_view> splitStatements(std::string_view text);
 
 // Removes leading and trailing bytes below 33; bytes from 128 up are kept.
 std::string_view trimControls(std::string_view s);

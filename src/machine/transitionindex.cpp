@@ -15,7 +15,7 @@ constexpr std::size_t kDenseEntriesPerInstruction = 8;
 
 } // namespace
 
-void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
+void TransitionIndex::build(const std::vector<TIStruzione> &instructions,
                             const std::vector<std::int32_t> &stateRows, std::size_t stateCount)
 {
     columns_.clear();
@@ -24,9 +24,9 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
     bothWildcards_ = kNoMatch;
 
     std::vector<int> symbolColumns;
-    symbolColumns.reserve(istruzioni.size());
-    for (const auto &ins : istruzioni) {
-        if (ins.SimboloLetto == kJolly) {
+    symbolColumns.reserve(instructions.size());
+    for (const auto &ins : instructions) {
+        if (ins.SimboloLetto == kWildcard) {
             symbolColumns.push_back(-1);
             continue;
         }
@@ -40,7 +40,7 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
 
     // Walking the program backwards leaves the first match in every slot.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> pairs;
-    for (std::size_t i = istruzioni.size(); i-- > 0;) {
+    for (std::size_t i = instructions.size(); i-- > 0;) {
         const auto index = static_cast<std::uint32_t>(i);
         const int row = stateRows[i];
         const int column = symbolColumns[i];
@@ -55,7 +55,7 @@ void TransitionIndex::build(const std::vector<TIStruzione> &istruzioni,
     }
 
     const std::size_t budget =
-        std::max(kDenseEntriesAlwaysAllowed, kDenseEntriesPerInstruction * istruzioni.size());
+        std::max(kDenseEntriesAlwaysAllowed, kDenseEntriesPerInstruction * instructions.size());
     if (height <= budget / width_) {
         dense_.resize(height * width_);
         for (std::size_t r = 0; r < height; ++r)

@@ -25,7 +25,7 @@ public:
 
     // stateRows[i] is the row of instruction i's state, or kAnyState for "*"; rows run from 0
     // to stateCount - 1.
-    void build(const std::vector<TIStruzione> &istruzioni,
+    void build(const std::vector<TIStruzione> &instructions,
                const std::vector<std::int32_t> &stateRows, std::size_t stateCount);
 
     int rowOf(std::size_t state) const

@@ -9,8 +9,8 @@ namespace velmora {
 
 namespace {
 
-const std::array<const char *, 5> kTitoliColonne{"Stato corrente", "Simbolo letto", "Stato futuro",
-                                                 "Simbolo scritto", "Spostamento"};
+const std::array<const char *, 5> kColumnTitles{"Stato corrente", "Simbolo letto", "Stato futuro",
+                                                "Simbolo scritto", "Spostamento"};
 
 } // namespace
 
@@ -40,7 +40,7 @@ int InstructionTableModel::rowCount(const QModelIndex &parent) const
 
 int InstructionTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(kTitoliColonne.size());
+    return parent.isValid() ? 0 : static_cast<int>(kColumnTitles.size());
 }
 
 QVariant InstructionTableModel::data(const QModelIndex &index, int role) const
@@ -62,7 +62,7 @@ QVariant InstructionTableModel::headerData(int section, Qt::Orientation orientat
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::fromUtf8(kTitoliColonne[static_cast<std::size_t>(section)]);
+    return QString::fromUtf8(kColumnTitles[static_cast<std::size_t>(section)]);
 }
 
 } // namespace velmora

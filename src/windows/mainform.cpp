@@ -73,7 +73,7 @@ void setPointSize(QWidget *widget, int points)
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TfrmMain>())
+    , ui_(std::make_unique<Ui::TfrmMain>())
     , instructionModel_(new InstructionTableModel(machine_, this))
     , tmrSplash(new FormTimer(3000, false, this))
     , dlgLoad(std::make_unique<FileDialog>(FileDialog::Kind::Open, this))
@@ -83,10 +83,10 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
-    ui->setupUi(this);
+    ui_->setupUi(this);
     applyFormDesign(this);
-    ui->grdLog->setModel(instructionModel_);
-    ui->grdLog->setItemDelegate(new RowColourDelegate(
+    ui_->grdLog->setModel(instructionModel_);
+    ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
@@ -97,7 +97,7 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::setSplash(TfrmSplash *splash)
 {
-    frmSplash_ = splash;
+    frmSplash = splash;
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -112,30 +112,30 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormCreate()
 {
-    ui->pgControllo->setCurrentIndex(0);
+    ui_->pgControllo->setCurrentIndex(0);
     // "Courier New" is often missing; the hint keeps its stand-in monospaced.
-    QFont editorFont = ui->txtProgramma->font();
+    QFont editorFont = ui_->txtProgramma->font();
     editorFont.setStyleHint(QFont::TypeWriter);
-    ui->txtProgramma->setFont(editorFont);
+    ui_->txtProgramma->setFont(editorFont);
 }
 
 void TfrmMain::FormShow()
 {
-    ui->txtProgramma->clear();
+    ui_->txtProgramma->clear();
     const double points = font().pixelSize() * 72.0 / logicalDpiY();
-    ui->cmbFontSize->setEditText(QString::number(qRound(points)));
+    ui_->cmbFontSize->setEditText(QString::number(qRound(points)));
     cmbFontSizeSelect();
-    ui->txtLogVarie->clear();
+    ui_->txtLogVarie->clear();
     AzzeraEsecuzione();
-    if (frmSplash_)
-        frmSplash_->show();
+    if (frmSplash)
+        frmSplash->show();
     tmrSplash->setEnabled(true);
 }
 
 void TfrmMain::tmrSplashTimer()
 {
-    if (frmSplash_)
-        frmSplash_->close();
+    if (frmSplash)
+        frmSplash->close();
     tmrSplash->setEnabled(false);
 }
 
@@ -143,42 +143,42 @@ void TfrmMain::pgControlloChange()
 {
     reportErrors(this, [this] {
         const UpdatesBracket bracket(this);
-        if (ui->pgControllo->currentIndex() > 0)
+        if (ui_->pgControllo->currentIndex() > 0)
             CompilaProgramma();
     });
 }
 
 void TfrmMain::pgEsecuzioneResize()
 {
-    const int width = ui->grdLog->width() / instructionModel_->columnCount();
+    const int width = ui_->grdLog->width() / instructionModel_->columnCount();
     for (int column = 0; column < instructionModel_->columnCount(); ++column)
-        ui->grdLog->setColumnWidth(column, width);
+        ui_->grdLog->setColumnWidth(column, width);
 }
 
 void TfrmMain::cmbFontSizeSelect()
 {
-    const int size = wholeNumberOrZero(ui->cmbFontSize->currentText());
+    const int size = wholeNumberOrZero(ui_->cmbFontSize->currentText());
     if (size < 8 || size > 100)
         return;
-    setPointSize(ui->txtProgramma, size + 2);
-    setPointSize(ui->grdLog, size);
+    setPointSize(ui_->txtProgramma, size + 2);
+    setPointSize(ui_->grdLog, size);
     // The grid's rows grow with its font, as its column titles do.
-    ui->grdLog->verticalHeader()->setDefaultSectionSize(ui->grdLog->fontMetrics().height() + 8);
-    setPointSize(ui->lstStato, size);
-    setPointSize(ui->pnlNastro, size);
+    ui_->grdLog->verticalHeader()->setDefaultSectionSize(ui_->grdLog->fontMetrics().height() + 8);
+    setPointSize(ui_->lstStato, size);
+    setPointSize(ui_->pnlNastro, size);
 
     const auto longest = static_cast<int>(longestByteLength(machine_.Stati()));
     const int textWidth =
-        QFontMetrics(ui->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
-    ui->lstStato->resize(std::max(textWidth + 20, 50), ui->lstStato->height());
+        QFontMetrics(ui_->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
+    ui_->lstStato->resize(std::max(textWidth + 20, 50), ui_->lstStato->height());
 
-    const QRect label = ui->lblStato->geometry();
-    const QRect list = ui->lstStato->geometry();
+    const QRect label = ui_->lblStato->geometry();
+    const QRect list = ui_->lstStato->geometry();
     const int left = 10 + std::max(label.x() + label.width(), list.x() + list.width());
-    QRect panel = ui->pnlNastro->geometry();
+    QRect panel = ui_->pnlNastro->geometry();
     panel.setLeft(left);
-    panel.setWidth(ui->pgEsecuzione->width() - left - 3);
-    ui->pnlNastro->setGeometry(panel);
+    panel.setWidth(ui_->pgEsecuzione->width() - left - 3);
+    ui_->pnlNastro->setGeometry(panel);
     RidisegnaNastro();
 }
 
@@ -186,10 +186,10 @@ void TfrmMain::AzzeraEsecuzione()
 {
     machine_.AzzeraEsecuzione();
     {
-        const QSignalBlocker blocker(ui->lstStato);
-        ui->lstStato->clear();
+        const QSignalBlocker blocker(ui_->lstStato);
+        ui_->lstStato->clear();
     }
-    ui->txtLog->clear();
+    ui_->txtLog->clear();
     instructionModel_->clear();
 }
 
@@ -199,12 +199,12 @@ void TfrmMain::CompilaProgramma()
     machine_.CompilaProgramma(programText());
     instructionModel_->showProgram();
     {
-        const QSignalBlocker blocker(ui->lstStato);
+        const QSignalBlocker blocker(ui_->lstStato);
         QStringList names;
         names.reserve(static_cast<qsizetype>(machine_.Stati().size()));
-        for (const auto &stato : machine_.Stati())
-            names.append(shownName(stato));
-        ui->lstStato->addItems(names);
+        for (const auto &state : machine_.Stati())
+            names.append(shownName(state));
+        ui_->lstStato->addItems(names);
     }
     showCurrentState();
     cmbFontSizeSelect();
@@ -217,16 +217,16 @@ void TfrmMain::EvidenziaIstruzione()
     if (!row)
         return;
     const QModelIndex index = instructionModel_->index(static_cast<int>(*row), 0);
-    ui->grdLog->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
-    ui->grdLog->scrollTo(index);
+    ui_->grdLog->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    ui_->grdLog->scrollTo(index);
 }
 
-std::optional<QColor> TfrmMain::grdLogPrepareCanvas(int, int aRow) const
+std::optional<QColor> TfrmMain::grdLogPrepareCanvas(int, int row) const
 {
-    if (aRow != ui->grdLog->currentIndex().row())
+    if (row != ui_->grdLog->currentIndex().row())
         return std::nullopt;
-    return aRow < instructionModel_->rowCount() - 1 ? clYellow : clRed;
+    return row < instructionModel_->rowCount() - 1 ? clYellow : clRed;
 }
 
 void TfrmMain::btnStepClick()
@@ -257,7 +257,7 @@ void TfrmMain::btnStepClick()
 void TfrmMain::lstStatoClick()
 {
     reportErrors(this, [this] {
-        const int row = ui->lstStato->currentRow();
+        const int row = ui_->lstStato->currentRow();
         machine_.selectState(row < 0 ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
         EvidenziaIstruzione();
@@ -269,15 +269,15 @@ void TfrmMain::showCurrentState()
 {
     const auto state = machine_.currentState();
     const int row = state ? static_cast<int>(*state) : -1;
-    if (ui->lstStato->currentRow() == row)
+    if (ui_->lstStato->currentRow() == row)
         return;
-    const QSignalBlocker blocker(ui->lstStato);
-    ui->lstStato->setCurrentRow(row);
+    const QSignalBlocker blocker(ui_->lstStato);
+    ui_->lstStato->setCurrentRow(row);
 }
 
 std::string TfrmMain::programText() const
 {
-    return editorTextToBytes(ui->txtProgramma->toPlainText());
+    return editorTextToBytes(ui_->txtProgramma->toPlainText());
 }
 
 } // namespace velmora

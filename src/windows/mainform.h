@@ -64,7 +64,7 @@ private:
 
     // The tape view and its buttons.
     void pnlNastroPaint(QPainter *painter);
-    void pnlNastroMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void pnlNastroMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void btnLeftLeftHClick();
     void btnLeftHClick();
     void btnRightHClick();
@@ -80,7 +80,7 @@ private:
     void cmbDelayChange();
     void tmrDelayTimer();
 
-    std::optional<QColor> grdLogPrepareCanvas(int aCol, int aRow) const;
+    std::optional<QColor> grdLogPrepareCanvas(int column, int row) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
     void EvidenziaIstruzione();
@@ -91,7 +91,8 @@ private:
     void ScriviLog(const QString &message);
     void DisegnaNastro(QPainter &painter);
     void describeTape();
-    void moveHead(int cells);
+    // What the four head buttons share.
+    void headButtonClick(int cells);
 
     // The run indicator, told to assistive technology as well.
     void showRunIndicator(const QColor &colour);
@@ -103,7 +104,7 @@ private:
     std::string programText() const;
     void showCurrentState();
 
-    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<Ui::TfrmMain> ui_;
     Macchina machine_;
     InstructionTableModel *instructionModel_;
     FormTimer *tmrSplash;
@@ -112,7 +113,7 @@ private:
     QString NomeFile;
     FormTimer *tmrDelay;
     TapeView tapeView_;
-    TfrmSplash *frmSplash_ = nullptr;
+    TfrmSplash *frmSplash = nullptr;
     bool shown_ = false;
 };
 

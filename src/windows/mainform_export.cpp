@@ -18,7 +18,7 @@ namespace velmora {
 void TfrmMain::btnEsportaDOTClick()
 {
     reportErrors(this, [this] {
-        ui->txtLogVarie->clear();
+        ui_->txtLogVarie->clear();
         if (machine_.Istruzioni().empty()) {
             ScriviLog(exportlog::nothingToExport());
             return;
@@ -53,9 +53,9 @@ void TfrmMain::ScriviGrafoDOT(const QString &dotPath)
 
 void TfrmMain::ScriviLog(const QString &message)
 {
-    ui->txtLogVarie->appendPlainText(message);
-    ui->txtLogVarie->moveCursor(QTextCursor::End);
-    ui->txtLogVarie->ensureCursorVisible();
+    ui_->txtLogVarie->appendPlainText(message);
+    ui_->txtLogVarie->moveCursor(QTextCursor::End);
+    ui_->txtLogVarie->ensureCursorVisible();
 }
 
 } // namespace velmora

@@ -4,7 +4,7 @@
 #include "files/editortext.h"
 #include "files/pathnames.h"
 #include "files/programfile.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "ui_mainform.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
@@ -15,8 +15,8 @@ namespace velmora {
 
 namespace {
 
-const QString kFiltroProgramma = QStringLiteral("Programma Automa|*.vlm");
-const QString kEstensioneProgramma = QStringLiteral(".vlm");
+const QString kProgramFilter = QStringLiteral("Programma Automa|*.vlm");
+const QString kProgramExtension = QStringLiteral(".vlm");
 
 // Wrapping at word boundaries takes time quadratic in the length of a line that has none: a
 // line of a million letters took minutes to lay out. Wrapping anywhere is linear and looks the
@@ -37,16 +37,16 @@ bool hasLongLine(const QString &text)
 
 void TfrmMain::showProgramText(const QString &text)
 {
-    ui->txtProgramma->setWordWrapMode(
+    ui_->txtProgramma->setWordWrapMode(
         hasLongLine(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    ui->txtProgramma->setPlainText(text);
+    ui_->txtProgramma->setPlainText(text);
 }
 
 void TfrmMain::btnLoadClick()
 {
     reportErrors(this, [this] {
-        dlgLoad->DefaultExt = kEstensioneProgramma;
-        dlgLoad->Filter = kFiltroProgramma;
+        dlgLoad->DefaultExt = kProgramExtension;
+        dlgLoad->Filter = kProgramFilter;
         if (!dlgLoad->Execute())
             return;
         NomeFile = dlgLoad->FileName;
@@ -57,11 +57,11 @@ void TfrmMain::btnLoadClick()
 void TfrmMain::btnSaveClick()
 {
     reportErrors(this, [this] {
-        dlgSave->Filter = kFiltroProgramma;
-        dlgSave->DefaultExt = kEstensioneProgramma;
+        dlgSave->Filter = kProgramFilter;
+        dlgSave->DefaultExt = kProgramExtension;
         dlgSave->FileName = NomeFile;
-        if (const auto target = chooseSavePath(kEstensioneProgramma))
-            SaveToFile(*target, editorTextToBytes(ui->txtProgramma->toPlainText()));
+        if (const auto target = chooseSavePath(kProgramExtension))
+            SaveToFile(*target, editorTextToBytes(ui_->txtProgramma->toPlainText()));
     });
 }
 
@@ -89,11 +89,11 @@ void TfrmMain::btnResetClick()
 void TfrmMain::cmbEsempiChange()
 {
     NomeFile.clear();
-    const int index = ui->cmbEsempi->currentIndex();
+    const int index = ui_->cmbEsempi->currentIndex();
     if (index == 0)
         showProgramText(QString());
-    else if (index >= 1 && index <= static_cast<int>(kEsempi.size()))
-        showProgramText(bytesToEditorText(kEsempi[static_cast<std::size_t>(index - 1)]));
+    else if (index >= 1 && index <= static_cast<int>(kExamples.size()))
+        showProgramText(bytesToEditorText(kExamples[static_cast<std::size_t>(index - 1)]));
 }
 
 } // namespace velmora

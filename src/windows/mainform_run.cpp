@@ -26,18 +26,18 @@ void TfrmMain::btnAvviaClick()
     reportErrors(this, [this] {
         if (machine_.Istruzioni().empty())
             return;
-        if (ui->cmbDelay->currentIndex() <= 0) {
+        if (ui_->cmbDelay->currentIndex() <= 0) {
             tmrDelay->setEnabled(false);
             machine_.setInEsecuzione(true);
             showRunIndicator(clGreen);
             // Every handler of the window, this one included, may run between two steps.
             while (machine_.InEsecuzione()) {
-                ui->btnStep->click();
+                ui_->btnStep->click();
                 QCoreApplication::processEvents();
             }
             showRunIndicator(clRed);
         } else {
-            tmrDelay->setInterval(delayInterval(*ui->cmbDelay));
+            tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
             tmrDelay->setEnabled(true);
             machine_.setInEsecuzione(true);
             showRunIndicator(clGreen);
@@ -52,13 +52,13 @@ void TfrmMain::btnStopClick()
 
 void TfrmMain::cmbDelayChange()
 {
-    tmrDelay->setInterval(delayInterval(*ui->cmbDelay));
+    tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
 }
 
 void TfrmMain::tmrDelayTimer()
 {
     if (machine_.InEsecuzione()) {
-        ui->btnStep->click();
+        ui_->btnStep->click();
         // A step that failed has switched the timer off: the run is over, and stays red.
         if (tmrDelay->enabled())
             showRunIndicator(clGreen);
@@ -78,10 +78,10 @@ void TfrmMain::abandonRun()
 
 void TfrmMain::showRunIndicator(const QColor &colour)
 {
-    ui->shpRun->setBrushColor(colour);
-    ui->shpRun->setAccessibleDescription(colour == clGreen
-                                             ? QStringLiteral("Esecuzione in corso")
-                                             : QStringLiteral("Nessuna esecuzione in corso"));
+    ui_->shpRun->setBrushColor(colour);
+    ui_->shpRun->setAccessibleDescription(colour == clGreen
+                                              ? QStringLiteral("Esecuzione in corso")
+                                              : QStringLiteral("Nessuna esecuzione in corso"));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

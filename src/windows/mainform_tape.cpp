@@ -9,7 +9,7 @@ namespace velmora {
 
 void TfrmMain::RidisegnaNastro()
 {
-    ui->pnlNastro->update();
+    ui_->pnlNastro->update();
 }
 
 void TfrmMain::pnlNastroPaint(QPainter *painter)
@@ -19,14 +19,14 @@ void TfrmMain::pnlNastroPaint(QPainter *painter)
 
 void TfrmMain::DisegnaNastro(QPainter &painter)
 {
-    paintTape(painter, ui->pnlNastro->font(), ui->pnlNastro->size(), machine_, tapeView_);
+    paintTape(painter, ui_->pnlNastro->font(), ui_->pnlNastro->size(), machine_, tapeView_);
     describeTape();
 }
 
 // Tells assistive technology which symbols show and where the head is.
 void TfrmMain::describeTape()
 {
-    const int height = ui->pnlNastro->height();
+    const int height = ui_->pnlNastro->height();
     std::vector<std::string> visible;
     for (const CellRect &cell : tapeView_.Celle) {
         if (cell.Top >= height)
@@ -36,14 +36,14 @@ void TfrmMain::describeTape()
     const int head =
         machine_.Testina() < static_cast<int>(visible.size()) ? machine_.Testina() : -1;
     const QString description = QString::fromStdString(describeCells(visible, head));
-    if (description != ui->pnlNastro->accessibleDescription())
-        ui->pnlNastro->setAccessibleDescription(description);
+    if (description != ui_->pnlNastro->accessibleDescription())
+        ui_->pnlNastro->setAccessibleDescription(description);
 }
 
-void TfrmMain::pnlNastroMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+void TfrmMain::pnlNastroMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    reportErrors(this, [this, X, Y] {
-        if (const auto cell = tapeView_.cellAt(X, Y)) {
+    reportErrors(this, [this, x, y] {
+        if (const auto cell = tapeView_.cellAt(x, y)) {
             machine_.setHead(*cell);
             EvidenziaIstruzione();
         }
@@ -51,7 +51,7 @@ void TfrmMain::pnlNastroMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X,
     });
 }
 
-void TfrmMain::moveHead(int cells)
+void TfrmMain::headButtonClick(int cells)
 {
     reportErrors(this, [this, cells] {
         machine_.moveHead(cells);
@@ -62,22 +62,22 @@ void TfrmMain::moveHead(int cells)
 
 void TfrmMain::btnLeftLeftHClick()
 {
-    moveHead(-5);
+    headButtonClick(-5);
 }
 
 void TfrmMain::btnLeftHClick()
 {
-    moveHead(-1);
+    headButtonClick(-1);
 }
 
 void TfrmMain::btnRightHClick()
 {
-    moveHead(1);
+    headButtonClick(1);
 }
 
 void TfrmMain::btnRightRightHClick()
 {
-    moveHead(5);
+    headButtonClick(5);
 }
 
 // The tape buttons turn the tape together with the head: the symbol under it stays, and so

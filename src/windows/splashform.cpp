@@ -14,10 +14,10 @@ const QSize kPictureSize(640, 480);
 
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TfrmSplash>())
+    , ui_(std::make_unique<Ui::TfrmSplash>())
     , tmrSplash(new FormTimer(3000, true, this))
 {
-    ui->setupUi(this);
+    ui_->setupUi(this);
     applyFormDesign(this);
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // Closing the title picture must never end the program.
@@ -31,9 +31,9 @@ TfrmSplash::~TfrmSplash() = default;
 void TfrmSplash::showEvent(QShowEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
-    QPixmap picture = ui->imgSplash->pixmap();
+    QPixmap picture = ui_->imgSplash->pixmap();
     picture.setDevicePixelRatio(ratio);
-    ui->imgSplash->setPixmap(picture);
+    ui_->imgSplash->setPixmap(picture);
     setFixedSize((QSizeF(kPictureSize) / ratio).toSize());
     centreOnScreen(this);
     QWidget::showEvent(event);

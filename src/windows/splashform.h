@@ -33,7 +33,7 @@ private:
     void imgSplashClick();
     void tmrSplashTimer();
 
-    std::unique_ptr<Ui::TfrmSplash> ui;
+    std::unique_ptr<Ui::TfrmSplash> ui_;
     FormTimer *tmrSplash;
 };
 

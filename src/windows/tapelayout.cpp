@@ -9,7 +9,7 @@ namespace velmora {
 namespace {
 
 // A head above this index is carried on round the ring rather than back.
-constexpr int kHalfTape = kCelleNastro / 2;
+constexpr int kHalfTape = kTapeCells / 2;
 
 } // namespace
 
@@ -21,9 +21,9 @@ std::size_t longestByteLength(const std::vector<std::string> &texts)
     return longest;
 }
 
-int TapeView::widthSampleLength(const std::vector<std::string> &simboli)
+int TapeView::widthSampleLength(const std::vector<std::string> &symbols)
 {
-    return static_cast<int>(longestByteLength(simboli)) + 2;
+    return static_cast<int>(longestByteLength(symbols)) + 2;
 }
 
 void TapeView::measure(int sampleWidth, int textHeight)
@@ -46,7 +46,7 @@ void TapeView::layOut(int width, int height)
     firstRowCells = 0;
     int x = x0;
     int y = SpazioVerticale;
-    for (int i = 0; i < kCelleNastro && y <= height; ++i) {
+    for (int i = 0; i < kTapeCells && y <= height; ++i) {
         if (x + LarghezzaCella >= width) {
             x = x0;
             y += dy;
@@ -76,22 +76,22 @@ int TapeView::upperBound() const
     return bound >= 0 ? bound : std::max(firstRowCells - 1, 0);
 }
 
-int TapeView::rotationFor(int testina) const
+int TapeView::rotationFor(int head) const
 {
     const int low = margin();
     int right = 0;
-    if (testina < low)
-        right = low - testina;
-    else if (testina > kHalfTape)
-        right = kCelleNastro - testina + low;
-    const int raised = (testina + right) % kCelleNastro;
+    if (head < low)
+        right = low - head;
+    else if (head > kHalfTape)
+        right = kTapeCells - head + low;
+    const int raised = (head + right) % kTapeCells;
     const int left = std::max(raised - upperBound(), 0);
     int net = right - left;
-    // kCelleNastro rotations one way give the tape back unchanged.
+    // kTapeCells rotations one way give the tape back unchanged.
     if (net > kHalfTape)
-        net -= kCelleNastro;
+        net -= kTapeCells;
     else if (net <= -kHalfTape)
-        net += kCelleNastro;
+        net += kTapeCells;
     return net;
 }
 

@@ -43,7 +43,7 @@ struct TapeView
     std::vector<int> rowLines;
 
     // The number of "X" whose width gives the cell width: the longest symbol's bytes plus 2.
-    static int widthSampleLength(const std::vector<std::string> &simboli);
+    static int widthSampleLength(const std::vector<std::string> &symbols);
 
     // Takes the sizes from the width of the sample string and the height of "X".
     void measure(int sampleWidth, int textHeight);
@@ -55,9 +55,9 @@ struct TapeView
     // (U). When not even one row after the first shows, U is the last cell of the first row.
     int margin() const;
     int upperBound() const;
-    // Rotations to the right (negative: to the left) that bring a head at testina between
+    // Rotations to the right (negative: to the left) that bring a head at cell head between
     // margin() and upperBound(), the shorter way round the ring.
-    int rotationFor(int testina) const;
+    int rotationFor(int head) const;
 
     // Vertical offset of a line of text inside its cell.
     int textOffset() const { return (AltezzaCella - AltezzaTesto) / 2; }

@@ -1,5 +1,5 @@
 #include "export/dotgraph.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ namespace {
 
 std::string startStateDot(std::string_view program)
 {
-    Macchina macchina;
-    macchina.CompilaProgramma(program);
-    return stateDiagramDot(macchina.Istruzioni(), macchina.Stati().at(*macchina.currentState()));
+    Macchina machine;
+    machine.CompilaProgramma(program);
+    return stateDiagramDot(machine.Istruzioni(), machine.Stati().at(*machine.currentState()));
 }
 
 TEST(StateDiagramDotTest, ParityExampleGivesItsExactBytes)
@@ -35,7 +35,7 @@ TEST(StateDiagramDotTest, ParityExampleGivesItsExactBytes)
                                  "PARI -> FERMA [ label = \"_,0,-\"];\n"
                                  "DISPARI -> FERMA [ label = \"_,1,-\"];\n"
                                  "}\n";
-    const std::string dot = startStateDot(kEsempi[0]);
+    const std::string dot = startStateDot(kExamples[0]);
     EXPECT_EQ(dot.size(), 417u);
     EXPECT_EQ(dot, expected);
 }
@@ -45,16 +45,16 @@ TEST(StateDiagramDotTest, ParityExampleGivesItsExactBytes)
 // these are those of the parity example.
 TEST(StateDiagramDotTest, ExamplesKeepTheirNamesUnquoted)
 {
-    for (const std::string_view esempio : kEsempi) {
-        Macchina macchina;
-        macchina.CompilaProgramma(esempio);
+    for (const std::string_view example : kExamples) {
+        Macchina machine;
+        machine.CompilaProgramma(example);
         std::string lines;
-        for (const TIStruzione &i : macchina.Istruzioni()) {
+        for (const TIStruzione &i : machine.Istruzioni()) {
             lines += i.StatoCorrente + " -> " + i.StatoFuturo + " [ label = \"" + i.SimboloLetto +
                      "," + i.SimboloScritto + "," + i.Spostamento + "\"];\n";
         }
-        const std::string dot = startStateDot(esempio);
-        EXPECT_TRUE(dot.ends_with("\nnode [shape = doublecircle];\n" + macchina.Stati().front() +
+        const std::string dot = startStateDot(example);
+        EXPECT_TRUE(dot.ends_with("\nnode [shape = doublecircle];\n" + machine.Stati().front() +
                                   ";\nnode [shape = circle];\n" + lines + "}\n"))
             << dot;
     }
@@ -72,9 +72,9 @@ TEST(StateDiagramDotTest, EdgeLinesQuoteWhatNeedsIt)
         {"(-1.5,\\N,.5,\\l,>)", "-1.5 -> .5 [ label = \"\\\\N,\\\\l,>\"];"},
     };
     for (const auto &[program, line] : cases) {
-        Macchina macchina;
-        macchina.CompilaProgramma(program);
-        const std::string dot = stateDiagramDot(macchina.Istruzioni(), "S");
+        Macchina machine;
+        machine.CompilaProgramma(program);
+        const std::string dot = stateDiagramDot(machine.Istruzioni(), "S");
         EXPECT_NE(dot.find("\nnode [shape = circle];\n" + line + "\n}\n"), std::string::npos)
             << program << "\n"
             << dot;

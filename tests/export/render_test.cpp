@@ -3,7 +3,7 @@
 #include "export/dotrenderer.h"
 #include "export/exportlog.h"
 #include "files/fileerror.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 
 #include "support/testfiles.h"
@@ -86,9 +86,9 @@ struct Compiled
 
 Compiled compile(const QByteArray &program)
 {
-    Macchina macchina;
-    macchina.CompilaProgramma(program.toStdString());
-    return {macchina.Istruzioni(), macchina.Stati().at(*macchina.currentState())};
+    Macchina machine;
+    machine.CompilaProgramma(program.toStdString());
+    return {machine.Istruzioni(), machine.Stati().at(*machine.currentState())};
 }
 
 struct SvgGraph
@@ -180,8 +180,10 @@ void RenderTest::initTestCase()
 void RenderTest::rendersWithTheRealDot_data()
 {
     QTest::addColumn<QByteArray>("program");
-    QTest::addRow("Bit di Parità") << QByteArray(kEsempi[0].data(), qsizetype(kEsempi[0].size()));
-    QTest::addRow("Compattatore") << QByteArray(kEsempi[3].data(), qsizetype(kEsempi[3].size()));
+    QTest::addRow("Bit di Parità")
+        << QByteArray(kExamples[0].data(), qsizetype(kExamples[0].size()));
+    QTest::addRow("Compattatore") << QByteArray(kExamples[3].data(),
+                                                qsizetype(kExamples[3].size()));
     // Names that would break the file, or add attributes to it, if they stood unquoted.
     QTest::addRow("hostile names") << QByteArray("(a\"b,x,node,y,>)\n"
                                                  "(node,\",end\\,\\,<)\n"

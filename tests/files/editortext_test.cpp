@@ -1,6 +1,6 @@
 #include "files/editortext.h"
 #include "files/programfile.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -105,13 +105,13 @@ void EditorTextTest::examplesSavedFromTheEditor()
 {
     QFETCH(int, example);
     QFETCH(qint64, size);
-    const std::string_view esempio = kEsempi[static_cast<std::size_t>(example)];
+    const std::string_view program = kExamples[static_cast<std::size_t>(example)];
     const QByteArray expected =
-        QByteArray(esempio.data(), qsizetype(esempio.size())).replace('\r', '\n');
+        QByteArray(program.data(), qsizetype(program.size())).replace('\r', '\n');
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("esempio.vlm"));
-    editor_.setPlainText(bytesToEditorText(esempio));
+    const QString path = dir.filePath(QStringLiteral("example.vlm"));
+    editor_.setPlainText(bytesToEditorText(program));
     SaveToFile(path, editorTextToBytes(editor_.toPlainText()));
 
     QFile file(path);

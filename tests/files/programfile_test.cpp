@@ -95,8 +95,8 @@ void ProgramFileTest::loadsAndSaves_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("text");
 
-    const QString parita = QStringLiteral("Parit\u00E0\r\n(A,\u00E0,B,1,>)");
-    const QByteArray paritaText = "Parit\xC3\xA0\n(A,\xC3\xA0,B,1,>)\n";
+    const QString parity = QStringLiteral("Parit\u00E0\r\n(A,\u00E0,B,1,>)");
+    const QByteArray parityText = "Parit\xC3\xA0\n(A,\xC3\xA0,B,1,>)\n";
     QTest::addRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
     QTest::addRow("LF CR") << QByteArray("a\n\rb\n") << QByteArray("a\n\nb\n");
     QTest::addRow("CR") << QByteArray("a\rb\r") << QByteArray("a\nb\n");
@@ -105,12 +105,12 @@ void ProgramFileTest::loadsAndSaves_data()
     QTest::addRow("empty") << QByteArray() << QByteArray();
     QTest::addRow("only breaks") << QByteArray("\r\n\n\r") << QByteArray("\n\n\n");
     QTest::addRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFParit\xC3\xA0\r\n(A,\xC3\xA0,B,1,>)")
-                                << paritaText;
+                                << parityText;
     QTest::addRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << QByteArray();
     QTest::addRow("UTF-16 LE mark")
-        << QByteArray("\xFF\xFE") + utf16(parita, QSysInfo::LittleEndian) << paritaText;
+        << QByteArray("\xFF\xFE") + utf16(parity, QSysInfo::LittleEndian) << parityText;
     QTest::addRow("UTF-16 BE mark")
-        << QByteArray("\xFE\xFF") + utf16(parita, QSysInfo::BigEndian) << paritaText;
+        << QByteArray("\xFE\xFF") + utf16(parity, QSysInfo::BigEndian) << parityText;
     QTest::addRow("UTF-16 outside the BMP")
         << QByteArray("\xFF\xFE") + utf16(QStringLiteral("\U0001F600"), QSysInfo::LittleEndian)
         << QByteArray("\xF0\x9F\x98\x80\n");

@@ -33,8 +33,8 @@ const SplitCase kSplitCases[] = {
 TEST(Statements, NormaliseThenSplitKeepingEmptyOnes)
 {
     for (const auto &c : kSplitCases) {
-        const std::string normalised = normalizzaTesto(c.text);
-        const auto views = dividiIstruzioni(normalised);
+        const std::string normalised = normaliseText(c.text);
+        const auto views = splitStatements(normalised);
         EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.statements)
             << "text " << ::testing::PrintToString(c.text);
     }
@@ -73,7 +73,7 @@ CompileCase wrapCase()
 {
     std::string text = "I=";
     Cells cells;
-    for (int i = 0; i < kCelleNastro; ++i) {
+    for (int i = 0; i < kTapeCells; ++i) {
         text += "x,";
         cells[i] = "x";
     }

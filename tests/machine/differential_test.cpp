@@ -521,13 +521,13 @@ TEST(Differential, LargeProgramsUseTheSparseIndexAndStillAgree)
                 ASSERT_NE(at, ref.Stati.end());
                 ASSERT_TRUE(twins.perform(
                     {Action::SelectState, static_cast<int>(at - ref.Stati.begin())}, coverage));
-                ASSERT_TRUE(twins.perform({Action::HeadTo, (origin + j) % kCelleNastro}, coverage));
+                ASSERT_TRUE(twins.perform({Action::HeadTo, (origin + j) % kTapeCells}, coverage));
                 action = {Action::Start};
             }
             if (action.kind == Action::RotateRight)
-                origin = (origin + 1) % kCelleNastro;
+                origin = (origin + 1) % kTapeCells;
             if (action.kind == Action::RotateLeft)
-                origin = (origin + kCelleNastro - 1) % kCelleNastro;
+                origin = (origin + kTapeCells - 1) % kTapeCells;
             ASSERT_TRUE(twins.perform(action, coverage)) << twins.log();
         }
     }

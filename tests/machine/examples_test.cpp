@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST_P(ExampleRunTest, HaltsWhereExpected)
 {
     const auto &[run, rotateEvery] = GetParam();
     Macchina m;
-    m.CompilaProgramma(kEsempi[run.example]);
+    m.CompilaProgramma(kExamples[run.example]);
     int origin = m.Testina();
 
     int steps = 0;
@@ -44,18 +44,18 @@ TEST_P(ExampleRunTest, HaltsWhereExpected)
         ASSERT_LT(steps, 10000) << "the example does not halt";
         if (rotateEvery > 0 && steps % rotateEvery == 0) {
             m.RuotaNastroSinistra();
-            origin = (origin + kCelleNastro - 1) % kCelleNastro;
+            origin = (origin + kTapeCells - 1) % kTapeCells;
         }
     }
 
     EXPECT_EQ(steps, run.steps);
     ASSERT_TRUE(m.currentState().has_value());
     EXPECT_EQ(m.Stati()[*m.currentState()], run.finalState);
-    EXPECT_EQ((m.Testina() - origin + kCelleNastro) % kCelleNastro,
-              (run.head + kCelleNastro) % kCelleNastro);
+    EXPECT_EQ((m.Testina() - origin + kTapeCells) % kTapeCells,
+              (run.head + kTapeCells) % kTapeCells);
     for (int pos = -50; pos <= 50; ++pos) {
         const auto expected = run.cells.find(pos);
-        const std::string &cell = m.Cella((origin + pos + kCelleNastro) % kCelleNastro);
+        const std::string &cell = m.Cella((origin + pos + kTapeCells) % kTapeCells);
         EXPECT_EQ(cell, expected == run.cells.end() ? "" : expected->second) << "position " << pos;
     }
     EXPECT_EQ(m.EvidenziaIstruzione(), m.Istruzioni().size())
@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleRunTest,
 TEST(Examples, HaveTheirExactSizesAndCarriageReturnLineEnds)
 {
     const std::size_t sizes[] = {162, 166, 238, 717};
-    for (std::size_t i = 0; i < kEsempi.size(); ++i) {
-        EXPECT_EQ(kEsempi[i].size(), sizes[i]);
-        EXPECT_EQ(kEsempi[i].back(), '\r');
-        EXPECT_EQ(kEsempi[i].find('\n'), std::string_view::npos);
+    for (std::size_t i = 0; i < kExamples.size(); ++i) {
+        EXPECT_EQ(kExamples[i].size(), sizes[i]);
+        EXPECT_EQ(kExamples[i].back(), '\r');
+        EXPECT_EQ(kExamples[i].find('\n'), std::string_view::npos);
     }
 }
 

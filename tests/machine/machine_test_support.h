@@ -29,7 +29,7 @@ inline std::string currentStateName(const Macchina &m)
 
 inline ::testing::AssertionResult tapeHolds(const Macchina &m, const Cells &expected)
 {
-    for (int i = 0; i < kCelleNastro; ++i) {
+    for (int i = 0; i < kTapeCells; ++i) {
         const auto it = expected.find(i);
         const std::string want = it == expected.end() ? std::string{} : it->second;
         if (m.Cella(i) != want)

@@ -60,7 +60,7 @@ TEST_P(TapeTest, MovesHeadAndRotatesEveryCell)
     const TapeCase &c = GetParam();
     // Every cell distinct, so any cell out of place shows.
     std::string text = "I=";
-    for (int i = 0; i < kCelleNastro; ++i)
+    for (int i = 0; i < kTapeCells; ++i)
         text += "c" + std::to_string(i) + ",";
     Macchina m;
     m.CompilaProgramma(text);
@@ -91,9 +91,8 @@ TEST_P(TapeTest, MovesHeadAndRotatesEveryCell)
 
     EXPECT_EQ(m.Testina(), c.head);
     Cells cells;
-    for (int i = 0; i < kCelleNastro; ++i)
-        cells[((i + c.rotation) % kCelleNastro + kCelleNastro) % kCelleNastro] =
-            "c" + std::to_string(i);
+    for (int i = 0; i < kTapeCells; ++i)
+        cells[((i + c.rotation) % kTapeCells + kTapeCells) % kTapeCells] = "c" + std::to_string(i);
     EXPECT_TRUE(tapeHolds(m, cells));
 }
 

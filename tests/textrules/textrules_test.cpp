@@ -102,8 +102,8 @@ TEST(ExtractFileNameTest, GivesTheExportsStartingName)
         {"/home/u/.x", ".x"},
         {"", ""},
     };
-    for (const auto &[nomeFile, start] : cases)
-        EXPECT_EQ(ChangeFileExt(ExtractFileName(nomeFile), ""), start) << nomeFile;
+    for (const auto &[path, start] : cases)
+        EXPECT_EQ(ChangeFileExt(ExtractFileName(path), ""), start) << path;
 }
 
 } // namespace

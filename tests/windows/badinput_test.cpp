@@ -2,7 +2,7 @@
 // refused with a message that names the file, or taken as it is; the program goes on working and
 // nothing that was on disk changes.
 #include "files/programfile.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "windows/mainform.h"
 #include "windowtesting.h"
@@ -64,7 +64,7 @@ QMap<QString, QByteArray> contents(const QString &root)
 
 QString example(int index)
 {
-    return QString::fromStdString(std::string(kEsempi[std::size_t(index)]));
+    return QString::fromStdString(std::string(kExamples[std::size_t(index)]));
 }
 
 enum class Action { Load, Save };

@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "windows/mainform.h"
 #include "windowtesting.h"
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
 
     void theParityExampleGivesTheDiagramAndBothPictures()
     {
-        setProgramText(*window, QString::fromStdString(std::string(kEsempi[0])));
+        setProgramText(*window, QString::fromStdString(std::string(kExamples[0])));
         clickPage(*window, 2);
         exportTo(folder.filePath("parita.txt"));
 

@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "windows/mainform.h"
 #include "windows/shapeindicator.h"
 #include "windowtesting.h"
@@ -22,7 +22,7 @@ namespace {
 
 QString example(std::size_t i)
 {
-    return QString::fromStdString(std::string(kEsempi[i]));
+    return QString::fromStdString(std::string(kExamples[i]));
 }
 
 // The colour the grid shows inside a cell, away from its text.

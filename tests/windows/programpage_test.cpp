@@ -1,5 +1,5 @@
 #include "files/editortext.h"
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "windows/mainform.h"
 #include "windowtesting.h"
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         pickExample(1);
         save(folder.filePath(typed));
-        QByteArray expected = QByteArray::fromStdString(std::string(kEsempi[0]));
+        QByteArray expected = QByteArray::fromStdString(std::string(kExamples[0]));
         expected.replace('\r', '\n');
         QCOMPARE(readBytes(folder.filePath(written)), expected);
         QCOMPARE(expected.size(), 162);
@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         pickExample(3);
         QCOMPARE(programText().toStdString(), [] {
-            std::string text(kEsempi[2]);
+            std::string text(kExamples[2]);
             std::replace(text.begin(), text.end(), '\r', '\n');
             return text;
         }());

@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "windows/formtimer.h"
 #include "windows/mainform.h"
 #include "windows/shapeindicator.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QFETCH(int, applied);
         QFETCH(QString, finalState);
         QFETCH(QString, tape);
-        compile(QString::fromStdString(std::string(kEsempi[std::size_t(example)])));
+        compile(QString::fromStdString(std::string(kExamples[std::size_t(example)])));
         pickDelay(0);
         QList<RunState> duringPaints;
         PaintWatch watch(child<QWidget>(*window, "pnlNastro"), [&] {
@@ -113,7 +113,7 @@ private Q_SLOTS:
     // for one more interval, then the timer goes off and the indicator red.
     void aTimedRunStepsOnTicksAndShowsGreenOneIntervalAfterTheHalt()
     {
-        compile(QString::fromStdString(std::string(kEsempi[0])));
+        compile(QString::fromStdString(std::string(kExamples[0])));
         pickDelay(1);
         clickButton(*window, "btnAvvia");
         QCOMPARE(steps, 0);

@@ -1,4 +1,4 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 #include "windows/mainform.h"
 #include "windows/tapelayout.h"
 #include "windowtesting.h"
@@ -316,7 +316,7 @@ private:
     static std::unique_ptr<TfrmMain> parityWindow()
     {
         auto window = showMainWindow();
-        setProgramText(*window, QString::fromStdString(std::string(kEsempi[0])));
+        setProgramText(*window, QString::fromStdString(std::string(kExamples[0])));
         clickPage(*window, 1);
         QCoreApplication::processEvents();
         return window;

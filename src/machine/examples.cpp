@@ -1,9 +1,9 @@
-#include "machine/esempi.h"
+#include "machine/examples.h"
 
 namespace velmora {
 
 // Every line ends with one carriage return, the last line included.
-const std::array<std::string_view, 4> kEsempi{
+const std::array<std::string_view, 4> kExamples{
     // 162 bytes
     "I=1,0,0,1,1\r"
     "\r"
