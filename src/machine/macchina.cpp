@@ -4,10 +4,6 @@
 
 namespace velmora {
 
-Macchina::Macchina()
-    : pool_(index_)
-{}
-
 void Macchina::AzzeraEsecuzione()
 {
     istruzioni_.clear();
@@ -49,24 +45,13 @@ void Macchina::CompilaProgramma(std::string_view text)
     if (!Stati().empty())
         currentState_ = 0;
 
-    index_.build(istruzioni_, stateRows, stati_.size());
-    rebuildPool();
+    pool_.rebuild(istruzioni_, stateRows, stati_.size(), ring_);
     for (std::size_t i = 0; i < istruzioni_.size(); ++i) {
         // "_" writes a blank, which the action already holds.
         const std::string &written = istruzioni_[i].SimboloScritto;
         if (written != kBlank)
-            actions_[i].written = pool_.intern(written, index_);
+            actions_[i].written = pool_.intern(written);
     }
-}
-
-// The pool's columns belong to the index just built; texts that no cell holds any more are
-// dropped so that the pool does not grow from compile to compile.
-void Macchina::rebuildPool()
-{
-    SymbolPool fresh(index_);
-    for (auto &id : ring_)
-        id = fresh.intern(pool_.text(id), index_);
-    pool_ = std::move(fresh);
 }
 
 void Macchina::LeggiNastroIniziale(std::string_view statement)
@@ -78,7 +63,7 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
     int k = 0;
     forEachTapePiece(*body, [&](std::string_view piece) {
         AggiungiSimbolo(piece);
-        ring_[ringIndex(k)] = pool_.intern(piece, index_);
+        ring_[ringIndex(k)] = pool_.intern(piece);
         k = (k + 1) % kTapeCells;
     });
 }
@@ -143,8 +128,9 @@ StepOutcome Macchina::step()
     if (istruzioni_.empty())
         return StepOutcome::NoProgram;
     const std::size_t state = requireCurrentState();
+    const TransitionIndex &index = pool_.index();
     const std::uint32_t match =
-        index_.firstMatch(index_.rowOf(state), pool_.stepColumn(cellId(testina_)));
+        index.firstMatch(index.rowOf(state), pool_.stepColumn(cellId(testina_)));
     if (match == TransitionIndex::kNoMatch) {
         inEsecuzione_ = false;
         return StepOutcome::Halted;
@@ -164,8 +150,9 @@ std::optional<std::size_t> Macchina::EvidenziaIstruzione() const
     if (istruzioni_.empty())
         return std::nullopt;
     const std::size_t state = requireCurrentState();
+    const TransitionIndex &index = pool_.index();
     const std::uint32_t match =
-        index_.firstMatch(index_.rowOf(state), pool_.selectionColumn(cellId(testina_)));
+        index.firstMatch(index.rowOf(state), pool_.selectionColumn(cellId(testina_)));
     return match == TransitionIndex::kNoMatch ? istruzioni_.size() : std::size_t{match};
 }
 

@@ -36,8 +36,6 @@ enum class StepOutcome {
 class Macchina
 {
 public:
-    Macchina();
-
     // Rebuilds the program from its text. Keeps the tape unless the text has a tape line,
     // puts the head on cell 0 and makes the first state current.
     void CompilaProgramma(std::string_view text);
@@ -93,13 +91,12 @@ private:
         return static_cast<std::size_t>(i >= kTapeCells ? i - kTapeCells : i);
     }
     SymbolPool::Id cellId(int cell) const { return ring_[ringIndex(cell)]; }
-    void rebuildPool();
 
     std::vector<TIStruzione> istruzioni_;
     TextTable stati_;
     TextTable simboli_;
 
-    TransitionIndex index_;
+    // The symbols that cells hold, with the transition index that they are read against.
     SymbolPool pool_;
     std::vector<Action> actions_;
 

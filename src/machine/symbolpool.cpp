@@ -2,6 +2,8 @@
 
 #include "machine/programtext.h"
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -14,18 +16,31 @@ std::string_view asRead(std::string_view text)
 
 } // namespace
 
-SymbolPool::SymbolPool(const TransitionIndex &index)
+SymbolPool::SymbolPool()
 {
-    intern("", index);
+    intern("");
 }
 
-SymbolPool::Id SymbolPool::intern(std::string_view text, const TransitionIndex &index)
+void SymbolPool::rebuild(const std::vector<TIStruzione> &instructions,
+                         const std::vector<std::int32_t> &stateRows, std::size_t stateCount,
+                         std::span<Id> cells)
+{
+    index_.build(instructions, stateRows, stateCount);
+    const TextTable old = std::exchange(texts_, {});
+    stepColumns_.clear();
+    selectionColumns_.clear();
+    intern("");
+    for (Id &id : cells)
+        id = intern(old.texts()[id]);
+}
+
+SymbolPool::Id SymbolPool::intern(std::string_view text)
 {
     const std::size_t known = texts_.size();
     const auto id = static_cast<Id>(texts_.add(text));
     if (id == known) {
-        stepColumns_.push_back(index.columnOf(asRead(trimControls(text))));
-        selectionColumns_.push_back(index.columnOf(asRead(text)));
+        stepColumns_.push_back(index_.columnOf(asRead(trimControls(text))));
+        selectionColumns_.push_back(index_.columnOf(asRead(text)));
     }
     return id;
 }
