@@ -68,11 +68,6 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
     });
 }
 
-void Macchina::AggiungiStato(std::string_view name)
-{
-    internState(name);
-}
-
 std::int32_t Macchina::internState(std::string_view name)
 {
     return name == kWildcard ? TransitionIndex::kAnyState : stati_.add(name);

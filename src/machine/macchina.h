@@ -41,9 +41,6 @@ public:
     void CompilaProgramma(std::string_view text);
     // Empties the program, the states and the symbols; no state is current afterwards.
     void AzzeraEsecuzione();
-    void LeggiNastroIniziale(std::string_view statement);
-    void AggiungiStato(std::string_view name);
-    void AggiungiSimbolo(std::string_view symbol);
 
     const std::vector<TIStruzione> &Istruzioni() const { return istruzioni_; }
     const std::vector<std::string> &Stati() const { return stati_.texts(); }
@@ -82,7 +79,10 @@ private:
         int move; // 0, 1 or kTapeCells - 1
     };
 
-    // Enters name into stati_ like AggiungiStato; its index there, or -1 for "*".
+    // Fills the tape from statement when it is a tape line, entering its pieces as symbols.
+    void LeggiNastroIniziale(std::string_view statement);
+    void AggiungiSimbolo(std::string_view symbol);
+    // Enters a state's name into stati_; its index there, or -1 for "*".
     std::int32_t internState(std::string_view name);
     std::size_t requireCurrentState() const;
     std::size_t ringIndex(int cell) const

@@ -1,5 +1,6 @@
 #include "machine/texttable.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora {
@@ -71,6 +72,14 @@ void TextTable::grow()
             i = (i + 1) & mask;
         slots_[i] = {tagOf(hash), static_cast<std::int32_t>(position)};
     }
+}
+
+std::size_t longestByteLength(const std::vector<std::string> &texts)
+{
+    std::size_t longest = 0;
+    for (const auto &text : texts)
+        longest = std::max(longest, text.size());
+    return longest;
 }
 
 } // namespace velmora

@@ -41,4 +41,7 @@ private:
     std::vector<Slot> slots_;         // a power of two in size and at most half full, or empty
 };
 
+// The length in bytes of the longest of texts; 0 when there are none.
+std::size_t longestByteLength(const std::vector<std::string> &texts);
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "windows/mainform.h"
 
 #include "files/editortext.h"
+#include "machine/texttable.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/errorreport.h"

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QTextCursor>
 
 namespace velmora {

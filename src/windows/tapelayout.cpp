@@ -1,6 +1,7 @@
 #include "windows/tapelayout.h"
 
 #include "machine/macchina.h"
+#include "machine/texttable.h"
 
 #include <algorithm>
 
@@ -12,14 +13,6 @@ namespace {
 constexpr int kHalfTape = kTapeCells / 2;
 
 } // namespace
-
-std::size_t longestByteLength(const std::vector<std::string> &texts)
-{
-    std::size_t longest = 0;
-    for (const auto &text : texts)
-        longest = std::max(longest, text.size());
-    return longest;
-}
 
 int TapeView::widthSampleLength(const std::vector<std::string> &symbols)
 {

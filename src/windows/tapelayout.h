@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,9 +63,6 @@ struct TapeView
     // The lowest placed cell whose box holds the point.
     std::optional<int> cellAt(int x, int y) const;
 };
-
-// The length in bytes of the longest text; 0 when there is none.
-std::size_t longestByteLength(const std::vector<std::string> &texts);
 
 // Turns the tape with the head by a number of places up the ring (negative: down).
 void rotateTape(Macchina &machine, int rotations);
