@@ -2,9 +2,7 @@
 #include "machine/macchina.h"
 #include "ratios.h"
 #include "windows/mainform.h"
-#include "windows/paintpanel.h"
-#include "windows/tapelayout.h"
-#include "windows/tapepainter.h"
+#include "windows/tapeview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,28 +55,26 @@ std::unique_ptr<TfrmMain> runningWindow()
     return window;
 }
 
-// The tape view's paint alone, in a panel of the design size and font, with the head set to
-// testina before each paint.
-void paintWithHeadAt(benchmark::State &state, int testina)
+// The tape view's paint alone, at the design size and font, with the head set to head before
+// each paint.
+void paintWithHeadAt(benchmark::State &state, int head)
 {
-    PaintPanel panel;
-    QFont font = panel.font();
+    TapeView view;
+    QFont font = view.font();
     font.setPointSize(14);
-    panel.setFont(font);
-    panel.resize(609, 180);
+    view.setFont(font);
+    view.resize(609, 180);
     Macchina machine;
     machine.CompilaProgramma(kExamples[0]);
-    TapeView view;
-    QObject::connect(&panel, &PaintPanel::painting, &panel, [&](QPainter *painter) {
-        paintTape(*painter, panel.font(), panel.size(), machine, view);
-    });
-    showExposed(panel);
-    panel.repaint();
+    view.setMachine(&machine);
+    showExposed(view);
+    view.repaint();
     for (auto _ : state) {
-        machine.setHead(testina);
-        panel.repaint();
+        machine.setHead(head);
+        view.repaint();
     }
-    if (machine.Testina() < view.margin() || machine.Testina() > view.upperBound())
+    const TapeLayout &layout = view.layout();
+    if (machine.Testina() < layout.margin() || machine.Testina() > layout.upperBound())
         state.SkipWithError("the head was not brought into view");
 }
 

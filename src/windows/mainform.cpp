@@ -12,6 +12,7 @@
 #include "windows/rowcolourdelegate.h"
 #include "windows/shownname.h"
 #include "windows/splashform.h"
+#include "windows/tapeview.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -86,6 +87,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     ui_->setupUi(this);
     applyFormDesign(this);
+    ui_->pnlNastro->setMachine(&machine_);
     ui_->grdLog->setModel(instructionModel_);
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "machine/macchina.h"
-#include "windows/tapelayout.h"
 
 #include <QColor>
 #include <QWidget>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <string>
 
-class QPainter;
 class Ui_TfrmMain;
 namespace Ui {
 class TfrmMain;
@@ -37,7 +35,6 @@ public:
     // The splash window that the first show brings up and tmrSplash closes again.
     void setSplash(TfrmSplash *splash);
     const Macchina &machine() const { return machine_; }
-    const TapeView &tapeView() const { return tapeView_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,9 +59,8 @@ private:
     void cmbEsempiChange();
     void btnEsportaDOTClick();
 
-    // The tape view and its buttons.
-    void pnlNastroPaint(QPainter *painter);
-    void pnlNastroMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The tape view, which paints itself, and its buttons.
+    void pnlNastroMouseDown(int cell);
     void btnLeftLeftHClick();
     void btnLeftHClick();
     void btnRightHClick();
@@ -89,10 +85,9 @@ private:
     // Runs dlgSave and forces extension onto the chosen path; nothing when the user cancels.
     std::optional<QString> chooseSavePath(const QString &extension);
     void ScriviLog(const QString &message);
-    void DisegnaNastro(QPainter &painter);
-    void describeTape();
-    // What the four head buttons share.
+    // What the four head buttons and the four tape buttons share.
     void headButtonClick(int cells);
+    void tapeButtonClick(int rotations);
 
     // The run indicator, told to assistive technology as well.
     void showRunIndicator(const QColor &colour);
@@ -112,7 +107,6 @@ private:
     std::unique_ptr<FileDialog> dlgSave;
     QString NomeFile;
     FormTimer *tmrDelay;
-    TapeView tapeView_;
     TfrmSplash *frmSplash = nullptr;
     bool shown_ = false;
 };

@@ -14,12 +14,12 @@ constexpr int kHalfTape = kTapeCells / 2;
 
 } // namespace
 
-int TapeView::widthSampleLength(const std::vector<std::string> &symbols)
+int TapeLayout::widthSampleLength(const std::vector<std::string> &symbols)
 {
     return static_cast<int>(longestByteLength(symbols)) + 2;
 }
 
-void TapeView::measure(int sampleWidth, int textHeight)
+void TapeLayout::measure(int sampleWidth, int textHeight)
 {
     LarghezzaCella = std::max(sampleWidth, 40);
     SpazioOrizzontale = LarghezzaCella / 8;
@@ -28,7 +28,7 @@ void TapeView::measure(int sampleWidth, int textHeight)
     SpazioVerticale = AltezzaCella * 2 / 3;
 }
 
-void TapeView::layOut(int width, int height)
+void TapeLayout::layOut(int width, int height)
 {
     const int x0 = SpazioOrizzontale;
     const int dx = LarghezzaCella + SpazioOrizzontale;
@@ -56,12 +56,12 @@ void TapeView::layOut(int width, int height)
     }
 }
 
-int TapeView::margin() const
+int TapeLayout::margin() const
 {
     return std::min(CellePerRiga / 3, 5);
 }
 
-int TapeView::upperBound() const
+int TapeLayout::upperBound() const
 {
     const int bound = CellePerRiga * RigheNastro - margin();
     // Negative only when no row after the first shows: no head position would satisfy it, so
@@ -69,7 +69,7 @@ int TapeView::upperBound() const
     return bound >= 0 ? bound : std::max(firstRowCells - 1, 0);
 }
 
-int TapeView::rotationFor(int head) const
+int TapeLayout::rotationFor(int head) const
 {
     const int low = margin();
     int right = 0;
@@ -88,7 +88,7 @@ int TapeView::rotationFor(int head) const
     return net;
 }
 
-std::optional<int> TapeView::cellAt(int x, int y) const
+std::optional<int> TapeLayout::cellAt(int x, int y) const
 {
     const auto cell = std::find_if(Celle.begin(), Celle.end(),
                                    [x, y](const CellRect &r) { return r.contains(x, y); });

@@ -21,9 +21,9 @@ struct CellRect
 };
 
 // The tape view's arithmetic, apart from any toolkit: the sizes taken from the measured text,
-// the placement of the cells in rows, and where the head may lie. The window measures, asks,
+// the placement of the cells in rows, and where the head may lie. The view measures, asks,
 // rotates the tape and draws; everything here is plain integers.
-struct TapeView
+struct TapeLayout
 {
     // The cells that the latest paint placed, cell 0 first. Cells beyond them were not placed.
     std::vector<CellRect> Celle;
