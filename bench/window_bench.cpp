@@ -1,6 +1,7 @@
 #include "machine/examples.h"
 #include "machine/macchina.h"
 #include "ratios.h"
+#include "support/child.h"
 #include "windows/mainform.h"
 #include "windows/tapeview.h"
 
@@ -28,12 +29,6 @@ std::string bouncer()
         text += ",0";
     text += ",b\n(L,a,R,a,>)\n(R,0,R,0,>)\n(R,b,L,b,<)\n(L,0,L,0,<)\n";
     return text;
-}
-
-template<typename Widget>
-Widget *child(const QWidget &window, const char *name)
-{
-    return window.findChild<Widget *>(QString::fromLatin1(name));
 }
 
 void showExposed(QWidget &widget)

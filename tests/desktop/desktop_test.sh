@@ -3,16 +3,17 @@
 # would: watches the title picture come and go, picks the example "Compattatore", runs it to its
 # halt, exports its diagram, keeps a picture of each page, and closes the window.
 #
-#   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER
+#   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui
 #
-# Controls are found from the form's design positions (pixels at 96 dpi, what Qt takes on an X
-# server without an Xft.dpi setting), shifted as their anchors shift them, from the page
-# rectangle measured on screen. On a failure the window's last picture is kept as failure.png.
+# Controls are found where the form places them (pixels at 96 dpi, what Qt takes on an X server
+# without an Xft.dpi setting), shifted as their anchors shift them, from the page rectangle
+# measured on screen. On a failure the window's last picture is kept as failure.png.
 set -euo pipefail
 
 program=$1
 windowtool=$2
 shots=$3
+form=$4
 
 title="Velmora by Quarsden"
 splash_title="frmSplash"
@@ -53,6 +54,16 @@ wait_for() {
         sleep 0.1
     done
 }
+
+# --- the form -----------------------------------------------------------------------------
+
+# "x y width height anchors" of every control the test uses, as the form designs it; a page's
+# rectangle is its design size.
+declare -A design
+for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia shpRun btnEsportaDOT \
+    txtLogVarie; do
+    design[$name]=$("$windowtool" form "$form" "$name") || fail "no control $name in $form"
+done
 
 # --- the X server --------------------------------------------------------------------------
 
@@ -130,22 +141,50 @@ editor_painted() {
     [ "${ew:-0}" -gt 600 ] && [ "${eh:-0}" -gt 300 ]
 }
 wait_for 10 "the empty editor on the page \"Programma\"" editor_painted
-page_x=$((ex - 11)) page_y=$((ey - 63)) page_w=$((ew + 23)) page_h=$((eh + 74))
+# The editor fills the page but for its margins, which the form gives; its one-pixel frame is
+# not white.
+read -r tx ty tw th _ <<<"${design[txtProgramma]}"
+read -r _ _ design_w design_h _ <<<"${design[pgProgramma]}"
+page_x=$((ex - tx - 1)) page_y=$((ey - ty - 1))
+page_w=$((ew + design_w - tw + 2)) page_h=$((eh + design_h - th + 2))
 echo "page: ${page_w}x${page_h} at $page_x,$page_y"
-dx=$((page_w - 767)) dy=$((page_h - 583))
+dx=$((page_w - design_w)) dy=$((page_h - design_h))
 
-# Window coordinates of a design position on the page; anchors as in the form.
-left() { echo $((page_x + $1)); }
-right() { echo $((page_x + $1 + dx)); }
-top() { echo $((page_y + $1)); }
-bottom() { echo $((page_y + $1 + dy)); }
+# "x y width height" in the window of a control of the page, with inset pixels taken off each
+# side (a negative inset adds them): the control's design moved and stretched by its anchors.
+rect_of() {
+    local x y w h anchors
+    read -r x y w h anchors <<<"${design[$1]}"
+    local inset=${2:-0}
+    case "|$anchors|" in
+    *"|left|"*"|right|"*) w=$((w + dx)) ;;
+    *"|right|"*) x=$((x + dx)) ;;
+    esac
+    case "|$anchors|" in
+    *"|top|"*"|bottom|"*) h=$((h + dy)) ;;
+    *"|bottom|"*) y=$((y + dy)) ;;
+    esac
+    echo "$((page_x + x + inset)) $((page_y + y + inset)) $((w - 2 * inset)) $((h - 2 * inset))"
+}
+# The window coordinates of a control's middle.
+centre_of() {
+    local x y w h
+    read -r x y w h <<<"$(rect_of "$1")"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+# The window coordinates of the first pixel inside a control's one-pixel frame.
+inside_of() {
+    local x y w h
+    read -r x y w h <<<"$(rect_of "$1" 1)"
+    echo "$x $y"
+}
 
 # The tabs: their labels' widths in the default font put their middles here.
 tab_y=$(((8 + page_y) / 2))
 tab_x=(75 208 309)
 
 # The run indicator, with a few pixels to spare around it.
-run_rect() { echo "$(left 452) $(bottom 358) 23 23"; }
+run_rect() { rect_of shpRun -4; }
 is_esecuzione() {
     at_least 100 "$main" $(run_rect) ff0000 || at_least 100 "$main" $(run_rect) 008000
 }
@@ -157,8 +196,8 @@ white_memo_at() {
     [ $((gx - $1)) -ge -3 ] && [ $((gx - $1)) -le 3 ] &&
         [ $((gy - $2)) -ge -3 ] && [ $((gy - $2)) -le 3 ]
 }
-is_programma() { ! is_esecuzione && white_memo_at "$(left 11)" "$(top 63)"; }
-is_varie() { ! is_esecuzione && white_memo_at "$(left 9)" "$(top 89)"; }
+is_programma() { ! is_esecuzione && white_memo_at $(inside_of txtProgramma); }
+is_varie() { ! is_esecuzione && white_memo_at $(inside_of txtLogVarie); }
 
 show_page() {
     local index=$1 name=$2 check=$3
@@ -181,20 +220,20 @@ pick_item() {
     wait_for 10 "the list of $what to close" eval '! has_other_window'
 }
 
-editor_rect() { echo "$(left 12) $(top 64) $((742 + dx)) $((507 + dy))"; }
-pick_item "$(right $((524 + 116)))" "$(top $((11 + 16)))" 4 6 "examples"
-wait_for 10 "the example's text in the editor" at_least 2000 "$main" $(editor_rect) 000000
+editor_rect() { rect_of txtProgramma 2; }
+pick_item $(centre_of cmbEsempi) 4 6 "examples in cmbEsempi"
+wait_for 10 "the example's text in the editor txtProgramma" at_least 2000 "$main" $(editor_rect) 000000
 
 # --- page "Esecuzione": the run --------------------------------------------------------------
 
-grid_rect() { echo "$(left 6) $(top 6) $((752 + dx)) $((332 + dy))"; }
+grid_rect() { rect_of grdLog 2; }
 show_page 1 "Esecuzione" is_esecuzione
 # Compiled: the first instruction's row is yellow, no row is red, the indicator is red.
-wait_for 10 "the yellow row of the first instruction" at_least 5000 "$main" $(grid_rect) ffff00
+wait_for 10 "the yellow row of the first instruction in grdLog" at_least 5000 "$main" $(grid_rect) ffff00
 [ "$(count_colour "$main" $(grid_rect) ff0000)" -eq 0 ] || fail "a red row before the run"
 
-pick_item "$(left $((384 + 32)))" "$(bottom $((354 + 16)))" 0 5 "delays"
-click "$main" "$(left $((130 + 60)))" "$(bottom $((351 + 20)))"
+pick_item $(centre_of cmbDelay) 0 5 "delays in cmbDelay"
+click "$main" $(centre_of btnAvvia)
 # Halted: the indicator is red again and the grid's empty last row is red, as no instruction
 # applies any more.
 halted() {
@@ -202,14 +241,14 @@ halted() {
         at_least 100 "$main" $(run_rect) ff0000 &&
         [ "$(count_colour "$main" $(grid_rect) ffff00)" -eq 0 ]
 }
-wait_for 60 "the run of \"Compattatore\" to halt (red indicator and red last row)" halted
+wait_for 60 "the run of \"Compattatore\" to halt (red shpRun and red last row of grdLog)" halted
 "$windowtool" shot "$main" "$shots/esecuzione.png"
 
 # --- page "Varie": the export ----------------------------------------------------------------
 
 show_page 2 "Varie" is_varie
-click "$main" "$(left $((8 + 82)))" "$(top $((8 + 20)))"
-wait_for 10 "the save dialog of \"Esporta DOT\"" has_other_window
+click "$main" $(centre_of btnEsportaDOT)
+wait_for 10 "the save dialog of \"Esporta DOT\" (btnEsportaDOT)" has_other_window
 dialog=$(other_window)
 # The dialog opens with the caret in its file name box.
 xdotool windowfocus "$dialog"
@@ -221,8 +260,8 @@ for ext in grf png svg; do
 done
 grep -qx 'Ritorna -> FINE \[ label = "A,A,-"\];' "$work/esempi/compattatore.grf" ||
     fail "the exported diagram is not that of \"Compattatore\""
-log_rect() { echo "$(left 10) $(top 90) $((745 + dx)) $((480 + dy))"; }
-wait_for 10 "the export's lines in the log" at_least 1000 "$main" $(log_rect) 000000
+log_rect() { rect_of txtLogVarie 2; }
+wait_for 10 "the export's lines in the log txtLogVarie" at_least 1000 "$main" $(log_rect) 000000
 "$windowtool" shot "$main" "$shots/varie.png"
 
 # --- page "Programma" and the end ------------------------------------------------------------

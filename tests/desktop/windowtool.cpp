@@ -1,13 +1,17 @@
-// What the desktop test needs of the X server beyond xdotool: a picture of one window, where the
-// pixels of one colour lie in part of it, and the close request a window manager sends when the
-// user clicks a window's close box.
+// What the desktop test needs beyond xdotool: of the X server, a picture of one window, where
+// the pixels of one colour lie in part of it, and the close request a window manager sends when
+// the user clicks a window's close box; of the form, where a control was designed.
 //
 //   windowtool shot WINDOW FILE.png
 //   windowtool find WINDOW X Y WIDTH HEIGHT RRGGBB   prints "count x y width height"
 //   windowtool close WINDOW
+//   windowtool form FORM.ui NAME                     prints "x y width height anchors"
 #include <QColor>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -70,11 +75,65 @@ void sendDeleteWindow(Display *display, Window window)
     XFlush(display);
 }
 
+// A control as the form designs it: its rectangle in its parent (for a page, which has none,
+// 0, 0 and its design size) and the parent's edges it keeps its distance to.
+struct DesignedControl
+{
+    QRect geometry;
+    QString anchors = QStringLiteral("left|top");
+};
+
+std::optional<DesignedControl> designedControl(const QString &formPath, const QString &name)
+{
+    QFile file(formPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QXmlStreamReader form(&file);
+    int depth = 0;
+    int controlDepth = 0; // of the control's element, once found
+    QString property;
+    QHash<QString, int> numbers;
+    DesignedControl control;
+    while (!form.atEnd()) {
+        const QXmlStreamReader::TokenType token = form.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == controlDepth)
+                break;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (controlDepth == 0) {
+            if (form.name() == u"widget" && form.attributes().value(QStringLiteral("name")) == name)
+                controlDepth = depth;
+        } else if (depth == controlDepth + 1) {
+            property = form.name() == u"property"
+                           ? form.attributes().value(QStringLiteral("name")).toString()
+                           : QString();
+        } else if (depth == controlDepth + 2 && property == u"anchors") {
+            control.anchors = form.readElementText();
+            --depth; // the text was read with its end
+        } else if (depth == controlDepth + 3 &&
+                   (property == u"geometry" || property == u"designSize")) {
+            numbers[form.name().toString()] = form.readElementText().toInt();
+            --depth;
+        }
+    }
+    if (controlDepth == 0 || form.hasError())
+        return std::nullopt;
+    control.geometry =
+        QRect(numbers.value(QStringLiteral("x")), numbers.value(QStringLiteral("y")),
+              numbers.value(QStringLiteral("width")), numbers.value(QStringLiteral("height")));
+    return control;
+}
+
 int usage()
 {
     std::fputs("usage: windowtool shot WINDOW FILE.png\n"
                "       windowtool find WINDOW X Y WIDTH HEIGHT RRGGBB\n"
-               "       windowtool close WINDOW\n",
+               "       windowtool close WINDOW\n"
+               "       windowtool form FORM.ui NAME\n",
                stderr);
     return 2;
 }
@@ -86,6 +145,18 @@ int main(int argc, char *argv[])
     if (argc < 3)
         return usage();
     const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command == QLatin1String("form") && argc == 4) {
+        const auto control =
+            designedControl(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        if (!control) {
+            std::fprintf(stderr, "windowtool: the form %s has no control %s\n", argv[2], argv[3]);
+            return 1;
+        }
+        const QRect &g = control->geometry;
+        std::printf("%d %d %d %d %s\n", g.x(), g.y(), g.width(), g.height(),
+                    qPrintable(control->anchors));
+        return 0;
+    }
     const Window window = std::strtoul(argv[2], nullptr, 0);
     const DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) {

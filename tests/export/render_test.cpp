@@ -5,14 +5,14 @@
 #include "files/fileerror.h"
 #include "machine/examples.h"
 #include "machine/macchina.h"
-
+#include "support/searchpath.h"
 #include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -44,23 +44,6 @@ QString binFolder(const QTemporaryDir &dir, const QByteArray &script)
         writeScript(bin + QStringLiteral("/dot"), script);
     return bin;
 }
-
-// Sets PATH for one test and puts the old value back afterwards.
-class SearchPath
-{
-public:
-    explicit SearchPath(const QString &value)
-        : saved_(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(value));
-    }
-    ~SearchPath() { qputenv("PATH", saved_); }
-    SearchPath(const SearchPath &) = delete;
-    SearchPath &operator=(const SearchPath &) = delete;
-
-private:
-    QByteArray saved_;
-};
 
 class WorkingFolder
 {

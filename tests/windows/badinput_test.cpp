@@ -4,10 +4,10 @@
 #include "files/programfile.h"
 #include "machine/examples.h"
 #include "machine/macchina.h"
-#include "windows/mainform.h"
-#include "windowtesting.h"
-
 #include "support/testfiles.h"
+#include "support/windowtesting.h"
+#include "windows/mainform.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QListWidget>

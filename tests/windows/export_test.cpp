@@ -1,38 +1,19 @@
 #include "machine/examples.h"
-#include "windows/mainform.h"
-#include "windowtesting.h"
-
+#include "support/searchpath.h"
 #include "support/testfiles.h"
+#include "support/windowtesting.h"
+#include "windows/mainform.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-
 #include <QTest>
 
 #include <memory>
 
 namespace velmora {
-
-namespace {
-
-// Sets PATH for the life of the object.
-class ScopedPath
-{
-public:
-    explicit ScopedPath(const QByteArray &path)
-        : saved_(qgetenv("PATH"))
-    {
-        qputenv("PATH", path);
-    }
-    ~ScopedPath() { qputenv("PATH", saved_); }
-
-private:
-    QByteArray saved_;
-};
-
-} // namespace
 
 class ExportTest : public QObject
 {
@@ -99,7 +80,7 @@ private Q_SLOTS:
         setProgramText(*window, "(A,_,B,1,>)");
         clickPage(*window, 2);
         {
-            const ScopedPath noDot(QFile::encodeName(folder.path()));
+            const SearchPath noDot(folder.path());
             exportTo(folder.filePath("alone.grf"));
         }
         const QString dotPath = folder.filePath("alone.grf");

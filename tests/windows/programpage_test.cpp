@@ -1,9 +1,9 @@
 #include "files/editortext.h"
 #include "machine/examples.h"
-#include "windows/mainform.h"
-#include "windowtesting.h"
-
 #include "support/testfiles.h"
+#include "support/windowtesting.h"
+#include "windows/mainform.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-
 #include <QTest>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "machine/examples.h"
+#include "support/windowtesting.h"
 #include "windows/formtimer.h"
 #include "windows/mainform.h"
 #include "windows/shapeindicator.h"
-#include "windowtesting.h"
 
 #include <QApplication>
 #include <QComboBox>

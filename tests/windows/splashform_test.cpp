@@ -1,6 +1,6 @@
+#include "support/windowtesting.h"
 #include "windows/mainform.h"
 #include "windows/splashform.h"
-#include "windowtesting.h"
 
 #include <QApplication>
 #include <QLabel>

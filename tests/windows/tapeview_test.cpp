@@ -1,7 +1,7 @@
 #include "machine/examples.h"
+#include "support/windowtesting.h"
 #include "windows/mainform.h"
 #include "windows/tapeview.h"
-#include "windowtesting.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

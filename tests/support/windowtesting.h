@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/child.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,23 +82,5 @@ void setProgramText(TfrmMain &window, const QString &text);
 void clickPage(TfrmMain &window, int index);
 // Clicks the named button of the window.
 void clickButton(TfrmMain &window, const char *name);
-
-template<typename Widget>
-Widget *child(const QWidget &window, const char *name);
-
-} // namespace velmora
-
-#include <QWidget>
-
-namespace velmora {
-
-template<typename Widget>
-Widget *child(const QWidget &window, const char *name)
-{
-    auto *widget = window.findChild<Widget *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget named %s", name);
-    return widget;
-}
 
 } // namespace velmora

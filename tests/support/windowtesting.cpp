@@ -1,4 +1,4 @@
-#include "windowtesting.h"
+#include "support/windowtesting.h"
 
 #include "windows/mainform.h"
 
