@@ -13,10 +13,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/${VELMORA_APP_ID}.metainfo.xml.in
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-foreach(size 32 48 64 128 256)
-    install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${size}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-        RENAME ${VELMORA_APP_ID}.png)
+# The icon theme gets the resource list's icons from 32 pixels up.
+foreach(file IN LISTS VELMORA_RESOURCE_FILES)
+    if(file MATCHES "/icon-([0-9]+)\\.png$" AND CMAKE_MATCH_1 GREATER_EQUAL 32)
+        install(FILES ${file}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps
+            RENAME ${VELMORA_APP_ID}.png)
+    endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

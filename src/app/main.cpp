@@ -2,6 +2,7 @@
 #include "windows/splashform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,9 +19,11 @@ int main(int argc, char *argv[])
     if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // Every size the resources hold; each file's own size tells the icon where it fits.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/velmora/icon-%1.png").arg(size), QSize(size, size));
+    const QDir pictures(QStringLiteral(":/velmora"));
+    for (const QString &name : pictures.entryList({QStringLiteral("icon-*.png")}))
+        icon.addFile(pictures.filePath(name));
     QApplication::setWindowIcon(icon);
 
     velmora::TfrmMain frmMain;
