@@ -15,6 +15,7 @@ void Macchina::AzzeraEsecuzione()
     simboli_.clear();
     actions_.clear();
     currentState_.reset();
+    applied_ = TransitionIndex::kNoMatch;
 }
 
 void Macchina::CompilaProgramma(std::string_view testo)
@@ -149,6 +150,7 @@ StepOutcome Macchina::step()
         inEsecuzione_ = false;
         return StepOutcome::Halted;
     }
+    applied_ = match;
     const Action &action = actions_[match];
     if (action.nextState >= 0)
         currentState_ = static_cast<std::size_t>(action.nextState);
@@ -157,6 +159,31 @@ StepOutcome Macchina::step()
     if (testina_ >= kCelleNastro)
         testina_ -= kCelleNastro;
     return StepOutcome::Applied;
+}
+
+Macchina::Snapshot Macchina::snapshot() const
+{
+    return {ring_, origin_, testina_, currentState_, applied_};
+}
+
+void Macchina::restore(const Snapshot &snapshot)
+{
+    ring_ = snapshot.ring;
+    origin_ = snapshot.origin;
+    testina_ = snapshot.head;
+    currentState_ = snapshot.state;
+    applied_ = snapshot.applied;
+}
+
+void Macchina::restore(const HeadSnapshot &snapshot)
+{
+    origin_ = snapshot.origin;
+    testina_ = snapshot.head;
+    ring_[ringIndex(testina_)] = snapshot.cell;
+    currentState_.reset();
+    if (snapshot.state >= 0)
+        currentState_ = static_cast<std::size_t>(snapshot.state);
+    applied_ = snapshot.applied;
 }
 
 std::optional<std::size_t> Macchina::EvidenziaIstruzione() const
