@@ -1,7 +1,9 @@
 #include "machine/macchina.h"
 #include "ratios.h"
+#include "machine/runhistory.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +117,85 @@ void BM_ReferenceDenseLoop(benchmark::State &state)
 }
 BENCHMARK(BM_ReferenceDenseLoop);
 
+// "Fino alla fine": the counter run in slices, as the window runs it between its events, with
+// every step recorded in the history.
+void BM_RunToEnd(benchmark::State &state)
+{
+    constexpr std::uint64_t kSlice = 1 << 20;
+    RunHistory history;
+    history.compile(kCounter);
+    while (state.KeepRunningBatch(kSlice)) {
+        if (history.run(kSlice).applied != kSlice) {
+            state.SkipWithError("the counter halted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RunToEnd);
+
+// Steps back over steps just made, which the history takes back from its recent records.
+void BM_StepBackRecent(benchmark::State &state)
+{
+    constexpr std::uint64_t kBatch = HistoryLimits{}.recentChanges;
+    RunHistory history;
+    history.compile(kCounter);
+    while (state.KeepRunningBatch(kBatch)) {
+        state.PauseTiming();
+        history.run(kBatch);
+        state.ResumeTiming();
+        for (std::uint64_t i = 0; i < kBatch; ++i)
+            history.stepBack();
+    }
+    if (history.steps() != 0)
+        state.SkipWithError("the steps back did not reach the compile");
+}
+BENCHMARK(BM_StepBackRecent);
+
+// Bytes that the program has taken from the heap, mapped blocks included.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// One step back 100 million steps into a run, past the recent records, at the point farthest
+// from the checkpoint before it: the history restores that checkpoint and replays all the
+// steps since. Also reports the heap that the history took for the run, which must stay
+// within 64 MiB.
+void BM_StepBackDeep(benchmark::State &state)
+{
+    constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+    constexpr std::uint64_t kRecent = HistoryLimits{}.recentChanges;
+    const std::size_t heapBefore = heapInUse();
+    RunHistory history;
+    history.compile(kCounter);
+    history.run(100'000'000);
+    const std::size_t bytes = heapInUse() - heapBefore;
+    state.counters["history_bytes"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults,
+                           benchmark::Counter::OneK::kIs1024);
+    if (bytes > kMaxBytes) {
+        state.SkipWithError("the history took more than 64 MiB");
+        return;
+    }
+
+    // Every change is a step here, so the step count is the point a checkpoint falls on.
+    const std::uint64_t spacing = history.checkpointSpacing();
+    history.run(spacing - history.steps() % spacing + kRecent);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back through the recent records to the checkpoint, which leaves none of them.
+        for (std::uint64_t i = 0; i < kRecent; ++i)
+            history.stepBack();
+        state.ResumeTiming();
+        history.stepBack();
+        state.PauseTiming();
+        history.run(kRecent + 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StepBackDeep)->Unit(benchmark::kMillisecond)->Iterations(32);
+
 void BM_Rotate(benchmark::State &state)
 {
     Macchina m;
@@ -172,5 +253,8 @@ int main(int argc, char **argv)
             {"BM_StepCounter1000", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
             {"BM_Rotate", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_Compile100k", "BM_Compile10k", Quantity::Time, Bound::AtMost, 15.0},
+            {"BM_RunToEnd", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
+            {"BM_StepBackRecent", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
+            {"BM_StepBackDeep/iterations:32", "BM_StepCounter", Quantity::Time, Bound::AtMost, 5e6},
         });
 }

@@ -11,6 +11,7 @@ void Macchina::AzzeraEsecuzione()
     simboli_.clear();
     actions_.clear();
     currentState_.reset();
+    applied_ = TransitionIndex::kNoMatch;
 }
 
 void Macchina::CompilaProgramma(std::string_view text)
@@ -130,6 +131,7 @@ StepOutcome Macchina::step()
         inEsecuzione_ = false;
         return StepOutcome::Halted;
     }
+    applied_ = match;
     const Action &action = actions_[match];
     if (action.nextState >= 0)
         currentState_ = static_cast<std::size_t>(action.nextState);
@@ -138,6 +140,31 @@ StepOutcome Macchina::step()
     if (testina_ >= kTapeCells)
         testina_ -= kTapeCells;
     return StepOutcome::Applied;
+}
+
+Macchina::Snapshot Macchina::snapshot() const
+{
+    return {ring_, origin_, testina_, currentState_, applied_};
+}
+
+void Macchina::restore(const Snapshot &snapshot)
+{
+    ring_ = snapshot.ring;
+    origin_ = snapshot.origin;
+    testina_ = snapshot.head;
+    currentState_ = snapshot.state;
+    applied_ = snapshot.applied;
+}
+
+void Macchina::restore(const HeadSnapshot &snapshot)
+{
+    origin_ = snapshot.origin;
+    testina_ = snapshot.head;
+    ring_[ringIndex(testina_)] = snapshot.cell;
+    currentState_.reset();
+    if (snapshot.state >= 0)
+        currentState_ = static_cast<std::size_t>(snapshot.state);
+    applied_ = snapshot.applied;
 }
 
 std::optional<std::size_t> Macchina::EvidenziaIstruzione() const

@@ -70,6 +70,47 @@ public:
     bool InEsecuzione() const { return inEsecuzione_; }
     void setInEsecuzione(bool running) { inEsecuzione_ = running; }
 
+    // The instruction that the latest applied step used, or none since the compile.
+    std::optional<std::size_t> appliedInstruction() const
+    {
+        if (applied_ == TransitionIndex::kNoMatch)
+            return std::nullopt;
+        return applied_;
+    }
+
+    // The whole configuration: every cell, the turn of the ring, the head, the current state and
+    // the latest applied instruction. Cells are held as the compile numbered their texts, so a
+    // snapshot can be restored only until the next compile.
+    struct Snapshot
+    {
+        std::array<SymbolPool::Id, kTapeCells> ring;
+        int origin;
+        int head;
+        std::optional<std::size_t> state;
+        std::uint32_t applied;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+
+    // The part of the configuration that one step or one change by hand alters: the cell under
+    // the head, the head, the turn of the ring, the current state and the latest applied
+    // instruction. Restoring it takes such a change back, with any rotations made after it.
+    struct HeadSnapshot
+    {
+        SymbolPool::Id cell;
+        std::uint32_t applied;
+        std::int32_t state; // -1: none
+        std::uint16_t head;
+        std::uint16_t origin;
+    };
+    HeadSnapshot headSnapshot() const
+    {
+        return {cellId(testina_), applied_,
+                currentState_ ? static_cast<std::int32_t>(*currentState_) : -1,
+                static_cast<std::uint16_t>(testina_), static_cast<std::uint16_t>(origin_)};
+    }
+    void restore(const HeadSnapshot &snapshot);
+
 private:
     // What an instruction does, in interned form.
     struct Action
@@ -105,6 +146,7 @@ private:
     int origin_ = 0;
     int testina_ = 0;
     std::optional<std::size_t> currentState_;
+    std::uint32_t applied_ = TransitionIndex::kNoMatch;
     bool inEsecuzione_ = false;
 };
 
