@@ -226,11 +226,18 @@ void Diagnostics::update(std::string_view text)
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
 
-    for (std::size_t i = keptLine; i < lineStarts_.size(); ++i)
-        lineStarts_[i] = lineStarts_[i] + text.size() - old.size();
-    splice(lineStarts_, firstLine, keptLine, std::span<const std::size_t>(fresh_.starts));
-    statements_.replaceLines(firstLine, keptLine, fresh_.statements);
-    lineFindings_.replaceLines(firstLine, keptLine, fresh_.findings);
+    if (firstLine == 0 && keptLine == lineStarts_.size()) {
+        // Every line was read again: the fresh ones are taken whole rather than copied.
+        std::swap(lineStarts_, fresh_.starts);
+        std::swap(statements_, fresh_.statements);
+        std::swap(lineFindings_, fresh_.findings);
+    } else {
+        for (std::size_t i = keptLine; i < lineStarts_.size(); ++i)
+            lineStarts_[i] = lineStarts_[i] + text.size() - old.size();
+        splice(lineStarts_, firstLine, keptLine, std::span<const std::size_t>(fresh_.starts));
+        statements_.replaceLines(firstLine, keptLine, fresh_.statements);
+        lineFindings_.replaceLines(firstLine, keptLine, fresh_.findings);
+    }
     text_.replace(prefix, old.size() - prefix - suffix,
                   text.substr(prefix, text.size() - prefix - suffix));
     analyse();
