@@ -1,3 +1,4 @@
+#include "machine/diagnostics.h"
 #include "machine/macchina.h"
 #include "ratios.h"
 #include "machine/runhistory.h"
@@ -207,14 +208,34 @@ void BM_Rotate(benchmark::State &state)
 }
 BENCHMARK(BM_Rotate);
 
-// A program of count instructions in count distinct states, with a short tape line.
+// A program of instructions in distinct states, with a short tape line.
+constexpr std::string_view kChainTape = "I=0,1,1,0\n";
+
+std::string chainInstruction(int i)
+{
+    return "(s" + std::to_string(i) + "," + std::to_string(i % 2) + ",s" + std::to_string(i + 1) +
+           "," + std::to_string((i + 1) % 2) + ",>)\n";
+}
+
 std::string chainProgram(int count)
 {
-    std::string text = "I=0,1,1,0\n";
+    std::string text(kChainTape);
     for (int i = 0; i < count; ++i)
-        text += "(s" + std::to_string(i) + "," + std::to_string(i % 2) + ",s" +
-                std::to_string(i + 1) + "," + std::to_string((i + 1) % 2) + ",>)\n";
+        text += chainInstruction(i);
     return text;
+}
+
+// The same program as long as the largest program file that loads, 5 MiB.
+std::string largestChainProgram()
+{
+    constexpr std::size_t kLargestFile = 5 * 1024 * 1024;
+    std::string text(kChainTape);
+    for (int i = 0;; ++i) {
+        const std::string line = chainInstruction(i);
+        if (text.size() + line.size() > kLargestFile)
+            return text;
+        text += line;
+    }
 }
 
 void compileChain(benchmark::State &state, int count)
@@ -239,6 +260,52 @@ void BM_Compile100k(benchmark::State &state)
 }
 BENCHMARK(BM_Compile100k)->Unit(benchmark::kMillisecond);
 
+void diagnoseChain(benchmark::State &state, const std::string &text)
+{
+    Diagnostics d;
+    for (auto _ : state) {
+        d.diagnose(text);
+        benchmark::DoNotOptimize(d.findings().data());
+    }
+}
+
+void BM_Diagnose10k(benchmark::State &state)
+{
+    diagnoseChain(state, chainProgram(10'000));
+}
+BENCHMARK(BM_Diagnose10k)->Unit(benchmark::kMillisecond);
+
+void BM_Diagnose100k(benchmark::State &state)
+{
+    diagnoseChain(state, chainProgram(100'000));
+}
+BENCHMARK(BM_Diagnose100k)->Unit(benchmark::kMillisecond);
+
+// What a keystroke would cost without the incremental path.
+void BM_Diagnose5MB(benchmark::State &state)
+{
+    diagnoseChain(state, largestChainProgram());
+}
+BENCHMARK(BM_Diagnose5MB)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the middle of the largest program, and the update after it: a letter typed
+// into a state's name, then deleted again by the next iteration.
+void BM_Keystroke5MB(benchmark::State &state)
+{
+    const std::string text = largestChainProgram();
+    std::string typed = text;
+    typed.insert(typed.find("(s", typed.size() / 2) + 2, "x");
+    Diagnostics d;
+    d.diagnose(text);
+    bool isTyped = false;
+    for (auto _ : state) {
+        isTyped = !isTyped;
+        d.update(isTyped ? typed : text);
+        benchmark::DoNotOptimize(d.findings().data());
+    }
+}
+BENCHMARK(BM_Keystroke5MB)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace velmora
 
@@ -256,5 +323,8 @@ int main(int argc, char **argv)
             {"BM_RunToEnd", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
             {"BM_StepBackRecent", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_StepBackDeep/iterations:32", "BM_StepCounter", Quantity::Time, Bound::AtMost, 5e6},
+            {"BM_Diagnose100k", "BM_Compile100k", Quantity::Time, Bound::AtMost, 3.0},
+            {"BM_Diagnose100k", "BM_Diagnose10k", Quantity::Time, Bound::AtMost, 15.0},
+            {"BM_Keystroke5MB", "BM_Diagnose5MB", Quantity::Time, Bound::AtMost, 0.25},
         });
 }

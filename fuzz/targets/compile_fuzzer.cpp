@@ -1,5 +1,7 @@
 // Compiles any text and holds the result to the invariants of the machine's data model, then
-// runs a few steps and rotations beside the literal reference machine.
+// runs a few steps and rotations beside the literal reference machine. The diagnostics of the
+// text must agree with the compile, also when they are reached by an edit of another text.
+#include "diagnostics_check.h"
 #include "fuzzcheck.h"
 #include "machine/macchina.h"
 #include "reference_machine.h"
@@ -101,6 +103,24 @@ void checkSameMachine(const Macchina &m, const ReferenceMachine &ref)
             "the cell under the head agrees with the reference");
 }
 
+void checkDiagnostics(const Macchina &m, const std::string &text)
+{
+    Diagnostics d;
+    d.diagnose(text);
+    const std::string disagreement = disagreementWithCompiler(d, m, text);
+    require(disagreement.empty(), disagreement.c_str());
+
+    // The middle third taken out, then typed back in, then taken out again.
+    const std::string cut = text.substr(0, text.size() / 3) + text.substr(2 * text.size() / 3);
+    Diagnostics edited;
+    edited.diagnose(cut);
+    edited.update(text);
+    require(differenceBetween(edited, d).empty(), "an update agrees with a fresh diagnosis");
+    d.diagnose(cut);
+    edited.update(cut);
+    require(differenceBetween(edited, d).empty(), "an update agrees with a fresh diagnosis");
+}
+
 void checkSameTape(const Macchina &m, const ReferenceMachine &ref)
 {
     for (int cell = 0; cell < kTapeCells; ++cell)
@@ -124,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(m.Istruzioni() == ref.Istruzioni && m.Stati() == ref.Stati &&
                 m.Simboli() == ref.Simboli,
             "the program agrees with the reference");
+    checkDiagnostics(m, text);
 
     // A bounded run, with rotations now and then, as the tape view makes them.
     m.setInEsecuzione(true);
