@@ -83,6 +83,12 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
     });
 }
 
+void Macchina::writeTapeLine(std::string_view body)
+{
+    const std::string text = normalizzaTesto(std::string("I=").append(body));
+    LeggiNastroIniziale(dividiIstruzioni(text).front());
+}
+
 void Macchina::AggiungiStato(std::string_view stato)
 {
     internState(stato);
@@ -138,13 +144,22 @@ std::size_t Macchina::requireCurrentState() const
     return *currentState_;
 }
 
+std::uint32_t Macchina::stepMatch() const
+{
+    return index_.firstMatch(index_.rowOf(requireCurrentState()),
+                             pool_.stepColumn(cellId(testina_)));
+}
+
+bool Macchina::stepApplies() const
+{
+    return !istruzioni_.empty() && stepMatch() != TransitionIndex::kNoMatch;
+}
+
 StepOutcome Macchina::step()
 {
     if (istruzioni_.empty())
         return StepOutcome::NoProgram;
-    const std::size_t state = requireCurrentState();
-    const std::uint32_t match =
-        index_.firstMatch(index_.rowOf(state), pool_.stepColumn(cellId(testina_)));
+    const std::uint32_t match = stepMatch();
     if (match == TransitionIndex::kNoMatch) {
         inEsecuzione_ = false;
         return StepOutcome::Halted;
