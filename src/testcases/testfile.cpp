@@ -205,6 +205,11 @@ std::string writeTestFile(const std::vector<TestCase> &cases)
     return text;
 }
 
+std::optional<std::string> inputProblem(std::string_view ingresso)
+{
+    return valueProblem(Key::Ingresso, ingresso);
+}
+
 std::optional<std::uint64_t> parseStepLimit(std::string_view text)
 {
     std::uint64_t value = 0;

@@ -51,6 +51,9 @@ std::string writeTestFile(const std::vector<TestCase> &cases);
 // Why the file could not hold this case as it stands (in Italian), or nothing.
 std::optional<std::string> caseProblem(const TestCase &c);
 
+// Why text cannot be a case's input (in Italian), or nothing.
+std::optional<std::string> inputProblem(std::string_view ingresso);
+
 // A step limit written in decimal digits, or nothing when text is anything else or too large.
 std::optional<std::uint64_t> parseStepLimit(std::string_view text);
 

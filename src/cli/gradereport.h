@@ -1,0 +1,42 @@
+#pragma once
+
+#include "grading.h"
+#include "testfile.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The three forms of the grades of "valuta": a table for people, CSV and JSON for programs.
+namespace velmora {
+
+struct GradeReport
+{
+    std::string testFile; // as given on the command line
+    const std::vector<TestCase> &cases;
+    const std::vector<ProgramGrade> &grades;
+};
+
+// Programs down, cases across (one mark each), then every failed case with its reason.
+void writeTable(std::ostream &out, const GradeReport &report);
+
+// One row per program and case: file, case, result, steps, expected, obtained.
+void writeCsv(std::ostream &out, const GradeReport &report);
+
+void writeJson(std::ostream &out, const GradeReport &report);
+
+// The short Italian word for a verdict, used in all three forms.
+std::string_view verdictText(CaseVerdict verdict);
+
+// "1 passo", "N passi".
+std::string stepsText(std::uint64_t steps);
+
+// How a run ended, in the JSON of both subcommands.
+std::string_view runEndText(RunEnd end);
+
+// What people read for a final state or tape: the name or symbols, or words in brackets with a
+// space, which no state name or tape can hold.
+std::string shownState(const std::optional<std::string> &state);
+std::string shownTapeText(const std::string &tape);
+
+} // namespace velmora
