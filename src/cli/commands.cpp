@@ -48,9 +48,7 @@ std::uint64_t stepLimit(const Arguments &args)
 }
 
 constexpr std::array<OptionSpec, 3> kEseguiOptions{{
-    {"--ingresso", "NASTRO",
-     "il nastro di partenza, scritto come dopo «I=» (per esempio 1,0,1); senza, il nastro "
-     "del programma"},
+    {"--ingresso", "NASTRO", "il nastro di partenza, scritto come dopo «I=» (es. 1,0,1)"},
     {"--passi", "N", "il limite di passi (predefinito 1000000)"},
     {"--json", "", "il risultato in JSON"},
 }};
@@ -66,10 +64,7 @@ int esegui(const Arguments &args, std::ostream &out)
         if (const auto problem = inputProblem(*input))
             throw UsageError(*problem);
     }
-    Macchina machine = loadProgram(file);
-    if (input)
-        machine.writeTapeLine(*input);
-    BoundedRun run(std::move(machine), limit);
+    BoundedRun run(loadProgram(file), limit, input);
     run.advance(std::numeric_limits<std::uint64_t>::max());
     const RunOutcome outcome = run.outcome();
 

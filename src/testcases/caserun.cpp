@@ -3,27 +3,20 @@
 #include "tapetext.h"
 
 #include <limits>
-#include <utility>
 
 namespace velmora {
 
-namespace {
-
-Macchina withInput(const Macchina &program, std::string_view input)
-{
-    Macchina machine = program;
-    machine.writeTapeLine(input);
-    machine.setHead(0);
-    machine.selectState(machine.Stati().empty() ? std::nullopt : std::optional<std::size_t>(0));
-    return machine;
-}
-
-} // namespace
-
-BoundedRun::BoundedRun(Macchina machine, std::uint64_t limit)
-    : machine_(std::move(machine))
+BoundedRun::BoundedRun(const Macchina &machine, std::uint64_t limit,
+                       std::optional<std::string_view> input)
+    : machine_(machine)
     , limit_(limit)
-{}
+{
+    if (!input)
+        return;
+    machine_.writeTapeLine(*input);
+    machine_.setHead(0);
+    machine_.selectState(machine_.Stati().empty() ? std::nullopt : std::optional<std::size_t>(0));
+}
 
 bool BoundedRun::advance(std::uint64_t maxSteps)
 {
@@ -59,7 +52,7 @@ RunOutcome BoundedRun::outcome() const
 }
 
 CaseRun::CaseRun(const Macchina &program, const TestCase &testCase, std::uint64_t defaultLimit)
-    : run_(withInput(program, testCase.ingresso), testCase.passi.value_or(defaultLimit))
+    : run_(program, testCase.passi.value_or(defaultLimit), testCase.ingresso)
     , expectedState_(testCase.stato)
 {
     if (testCase.uscita)

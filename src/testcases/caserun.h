@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Runs of a compiled program up to a step limit, in slices that a caller can stop between, and
 // the verdict of a test case on such a run.
@@ -34,7 +35,11 @@ struct RunOutcome
 class BoundedRun
 {
 public:
-    BoundedRun(Macchina machine, std::uint64_t limit);
+    // Without an input the run goes on from the machine as it stands. With one it starts as a
+    // case does: the tape filled as the tape line "I=" + input fills it, the head on cell 0 and
+    // the first state current.
+    BoundedRun(const Macchina &machine, std::uint64_t limit,
+               std::optional<std::string_view> input = std::nullopt);
 
     // Applies at most maxSteps more steps; true once the run has ended. A caller that must stay
     // responsive calls it with a small slice and simply stops calling to abandon the run.

@@ -12,12 +12,21 @@ constexpr int kFirstShownCell = -(kCelleNastro / 2 - 1);
 class TapeJoiner
 {
 public:
+    // A tape has 5000 cells, nearly all of them empty: that case is one test.
     void add(std::string_view cell)
     {
-        cell = trimControls(cell);
+        if (cell.empty())
+            ++blanks_;
+        else
+            addSymbol(cell);
+    }
+
+    void addSymbol(std::string_view cell)
+    {
+        if (needsTrim(cell.front()) || needsTrim(cell.back()))
+            cell = trimControls(cell);
         if (cell.empty() || cell == kBlank) {
-            if (!text_.empty())
-                ++blanks_;
+            ++blanks_;
             return;
         }
         if (!text_.empty()) {
@@ -25,12 +34,15 @@ public:
                 text_.append(",").append(kBlank);
             text_.append(",");
         }
+        blanks_ = 0;
         text_.append(cell);
     }
 
     std::string take() { return std::move(text_); }
 
 private:
+    static bool needsTrim(char c) { return static_cast<unsigned char>(c) < 33; }
+
     std::string text_;
     std::size_t blanks_ = 0;
 };
@@ -40,8 +52,10 @@ private:
 std::string shownTape(const Macchina &machine)
 {
     TapeJoiner joiner;
-    for (int i = kFirstShownCell; i < kFirstShownCell + kCelleNastro; ++i)
-        joiner.add(machine.Cella(i < 0 ? i + kCelleNastro : i));
+    for (int cell = kFirstShownCell + kCelleNastro; cell < kCelleNastro; ++cell)
+        joiner.add(machine.Cella(cell));
+    for (int cell = 0; cell < kFirstShownCell + kCelleNastro; ++cell)
+        joiner.add(machine.Cella(cell));
     return joiner.take();
 }
 
