@@ -89,6 +89,11 @@ struct CaseSemantics
     RunOutcome run;
 };
 
+void PrintTo(const CaseSemantics &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 constexpr auto kPassed = CaseVerdict::Passed;
 
 const CaseSemantics kSemantics[] = {

@@ -55,6 +55,11 @@ const ReadCase kReadCases[] = {
      {{"", "1", {}, "a", 18446744073709551615u}}},
 };
 
+void PrintTo(const ReadCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class ReadTestFile : public ::testing::TestWithParam<ReadCase>
 {};
 
@@ -93,6 +98,11 @@ const BadFile kBadFiles[] = {
     {"SemicolonInOutput", "ingresso: 1\nuscita: 1;2\n", 2, "«;»"},
     {"InputWrittenAsTapeLine", "stato: a\ningresso: I = 1,0\n", 2, "«I=»"},
 };
+
+void PrintTo(const BadFile &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class BadTestFile : public ::testing::TestWithParam<BadFile>
 {};
