@@ -88,11 +88,12 @@ int esegui(const Arguments &args, std::ostream &out)
             out << "no, raggiunto il limite di " << stepsText(limit);
             break;
         case RunEnd::NoState:
-            out << "no, nessuno stato: ogni istruzione ha «*» come stato e come stato futuro";
+            out << "no, " << kNoStateText;
             break;
         }
-        out << "\nStato: " << shownState(outcome.state)
-            << "\nNastro: " << shownTapeText(outcome.tape) << "\nTestina: " << outcome.head << "\n";
+        out << "\nStato: " << terminalText(shownState(outcome.state))
+            << "\nNastro: " << terminalText(shownTapeText(outcome.tape))
+            << "\nTestina: " << outcome.head << "\n";
     }
     return outcome.end == RunEnd::Halted ? kExitPassed : kExitFailed;
 }

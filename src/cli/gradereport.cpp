@@ -12,24 +12,11 @@ namespace {
 
 constexpr std::string_view kReadError = "errore di lettura";
 
-// By CaseVerdict, in its order: the mark in the table and the word.
-struct VerdictWords
-{
-    char mark;
-    std::string_view text;
-};
-
-constexpr std::array<VerdictWords, 5> kVerdictWords{{
-    {'.', "superata"},
-    {'N', "nastro errato"},
-    {'S', "stato errato"},
-    {'L', "limite di passi"},
-    {'X', "nessuno stato"},
-}};
-
 char verdictMark(CaseVerdict verdict)
 {
-    return kVerdictWords[static_cast<std::size_t>(verdict)].mark;
+    // In the order of CaseVerdict.
+    static constexpr std::array<char, 5> kMarks{'.', 'N', 'S', 'L', 'X'};
+    return kMarks[static_cast<std::size_t>(verdict)];
 }
 
 std::string padded(std::string_view text, std::size_t width)
@@ -49,28 +36,6 @@ std::size_t passedPrograms(const GradeReport &report)
         std::count_if(report.grades.begin(), report.grades.end(), [&](const ProgramGrade &g) {
             return !g.error && g.passed() == report.cases.size();
         }));
-}
-
-// Why a case failed, for people.
-std::string reason(const TestCase &c, const CaseResult &result)
-{
-    const RunOutcome &run = result.run;
-    const std::string steps = " (" + stepsText(run.steps) + ")";
-    switch (result.verdict) {
-    case CaseVerdict::WrongTape:
-        return "nastro errato: atteso " + shownTapeText(expectedTape(c.uscita.value_or(""))) +
-               ", ottenuto " + shownTapeText(run.tape) + steps;
-    case CaseVerdict::WrongState:
-        return "stato errato: atteso " + shownState(c.stato) + ", ottenuto " +
-               shownState(run.state) + steps;
-    case CaseVerdict::StepLimit:
-        return "limite di " + stepsText(run.steps) + " raggiunto";
-    case CaseVerdict::NoState:
-        return "nessuno stato: ogni istruzione ha «*» come stato e come stato futuro";
-    case CaseVerdict::Passed:
-        break;
-    }
-    return std::string(verdictText(result.verdict));
 }
 
 std::string caseLabel(const TestCase &c, std::size_t index)
@@ -102,31 +67,11 @@ void csvRow(std::ostream &out, std::initializer_list<std::string_view> fields)
 
 } // namespace
 
-std::string stepsText(std::uint64_t steps)
-{
-    return std::to_string(steps) + (steps == 1 ? " passo" : " passi");
-}
-
 std::string_view runEndText(RunEnd end)
 {
     static constexpr std::array<std::string_view, 3> kEnds{"fermata", "limite di passi",
                                                            "nessuno stato"};
     return kEnds[static_cast<std::size_t>(end)];
-}
-
-std::string_view verdictText(CaseVerdict verdict)
-{
-    return kVerdictWords[static_cast<std::size_t>(verdict)].text;
-}
-
-std::string shownState(const std::optional<std::string> &state)
-{
-    return state ? terminalText(*state) : "(nessuno stato)";
-}
-
-std::string shownTapeText(const std::string &tape)
-{
-    return tape.empty() ? "(tutto bianco)" : terminalText(tape);
 }
 
 void writeTable(std::ostream &out, const GradeReport &report)
@@ -180,7 +125,7 @@ void writeTable(std::ostream &out, const GradeReport &report)
         for (std::size_t i = 0; i < caseCount; ++i) {
             if (grade.results[i].verdict != CaseVerdict::Passed)
                 out << "  " << caseLabel(report.cases[i], i) << ": "
-                    << reason(report.cases[i], grade.results[i]) << "\n";
+                    << terminalText(failureReason(report.cases[i], grade.results[i])) << "\n";
         }
     }
     out << "\nProgrammi che superano tutte le prove: " << passedPrograms(report) << " su "

@@ -2,6 +2,7 @@
 
 #include "grading.h"
 #include "testfile.h"
+#include "verdicttext.h"
 
 #include <ostream>
 #include <string>
@@ -25,18 +26,7 @@ void writeCsv(std::ostream &out, const GradeReport &report);
 
 void writeJson(std::ostream &out, const GradeReport &report);
 
-// The short Italian word for a verdict, used in all three forms.
-std::string_view verdictText(CaseVerdict verdict);
-
-// "1 passo", "N passi".
-std::string stepsText(std::uint64_t steps);
-
 // How a run ended, in the JSON of both subcommands.
 std::string_view runEndText(RunEnd end);
-
-// What people read for a final state or tape: the name or symbols, or words in brackets with a
-// space, which no state name or tape can hold.
-std::string shownState(const std::optional<std::string> &state);
-std::string shownTapeText(const std::string &tape);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "caserun.h"
 #include "esempi.h"
 #include "tapetext.h"
+#include "verdicttext.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,29 @@ TEST(CaseRun, LeavesTheProgramAsItWas)
     EXPECT_EQ(shownTape(program), before);
     EXPECT_EQ(program.Testina(), 4);
     EXPECT_EQ(program.currentStateName(), "s");
+}
+
+TEST(FailureReason, SaysWhatWasExpectedAndWhatCameOut)
+{
+    const struct
+    {
+        std::string program;
+        TestCase testCase;
+        std::string reason;
+    } rows[] = {
+        {"(s,1,t,_,>)",
+         {"", "1", "1", {}, {}},
+         "nastro errato: atteso 1, ottenuto (tutto bianco) (1 passo)"},
+        {"(s,1,t,_,>)", {"", "1", "", "u", {}}, "stato errato: atteso u, ottenuto t (1 passo)"},
+        {"", {"", "1", {}, "s", {}}, "stato errato: atteso s, ottenuto (nessuno stato) (0 passi)"},
+        {"(s,_,s,1,>)", {"", "", "1", {}, 3}, "limite di 3 passi raggiunto"},
+        {"(*,_,*,1,>)", {"", "", "1", {}, {}}, std::string(kNoStateText)},
+        {"(s,1,t,_,>)", {"", "1", "_", "t", {}}, "superata"},
+    };
+    for (const auto &row : rows) {
+        const CaseResult result = runCase(compiled(row.program), row.testCase);
+        EXPECT_EQ(failureReason(row.testCase, result), row.reason) << row.program;
+    }
 }
 
 } // namespace
