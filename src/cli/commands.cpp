@@ -99,11 +99,9 @@ int esegui(const Arguments &args, std::ostream &out)
 }
 
 constexpr std::array<OptionSpec, 4> kValutaOptions{{
-    {"--passi", "N", "il limite di passi delle prove senza «passi» (predefinito 1000000)"},
+    {"--passi", "N", "il limite delle prove senza «passi» (predefinito 1000000)"},
     {"--json", "", "i risultati in JSON"},
-    {"--csv", "",
-     "una riga per programma e prova, in CSV: file, prova, esito, passi, atteso, "
-     "ottenuto"},
+    {"--csv", "", "una riga per programma e prova, in CSV"},
     {"-j", "N", "quanti programmi controllare insieme (predefinito: uno per core)"},
 }};
 
