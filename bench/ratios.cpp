@@ -12,8 +12,9 @@ namespace velmora::bench {
 
 namespace {
 
-// Shows the runs as the command line asked and keeps each benchmark's CPU time per iteration in
-// seconds, whatever unit it is shown in; with repetitions, the median stands for the benchmark.
+// Shows the runs as the command line asked and keeps each benchmark's CPU and wall-clock time
+// per iteration in seconds, whatever unit it is shown in; with repetitions, the median stands for
+// the benchmark.
 class CollectingReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -32,12 +33,12 @@ public:
                 failed_.insert(name);
                 continue;
             }
-            const double seconds =
-                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedCPUTime() / unit, run.GetAdjustedRealTime() / unit};
             if (run.run_type == Run::RT_Iteration)
-                times_.try_emplace(name, seconds);
+                times_.try_emplace(name, times);
             else if (run.aggregate_name == "median")
-                times_.insert_or_assign(name, seconds);
+                times_.insert_or_assign(name, times);
         }
     }
 
@@ -45,23 +46,34 @@ public:
 
     bool failed(std::string_view name) const { return failed_.contains(std::string(name)); }
 
-    std::optional<double> time(std::string_view name) const
+    std::optional<double> time(std::string_view name, Clock clock) const
     {
         const auto it = times_.find(std::string(name));
-        if (it == times_.end() || it->second <= 0)
+        if (it == times_.end())
             return std::nullopt;
-        return it->second;
+        const double seconds = clock == Clock::Cpu ? it->second.cpu : it->second.wall;
+        if (seconds <= 0)
+            return std::nullopt;
+        return seconds;
     }
 
 private:
+    struct Times
+    {
+        double cpu;
+        double wall;
+    };
+
     benchmark::BenchmarkReporter &display_;
-    std::map<std::string, double> times_;
+    std::map<std::string, Times> times_;
     std::set<std::string> failed_;
 };
 
 bool printRatio(const Ratio &ratio, const CollectingReporter &reporter)
 {
-    const char *const quantity = ratio.quantity == Quantity::Rate ? "rate" : "time";
+    const char *const quantity = ratio.quantity == Quantity::Rate
+                                     ? (ratio.clock == Clock::Cpu ? "rate" : "wall rate")
+                                     : (ratio.clock == Clock::Cpu ? "time" : "wall time");
     const char *const bound = ratio.bound == Bound::AtLeast ? ">=" : "<=";
     std::printf("%s(%.*s) / %s(%.*s)", quantity, static_cast<int>(ratio.numerator.size()),
                 ratio.numerator.data(), quantity, static_cast<int>(ratio.denominator.size()),
@@ -70,8 +82,8 @@ bool printRatio(const Ratio &ratio, const CollectingReporter &reporter)
         std::printf(" = ?  target %s %.3g  FAIL (a benchmark failed)\n", bound, ratio.target);
         return false;
     }
-    const auto num = reporter.time(ratio.numerator);
-    const auto den = reporter.time(ratio.denominator);
+    const auto num = reporter.time(ratio.numerator, ratio.clock);
+    const auto den = reporter.time(ratio.denominator, ratio.clock);
     if (!num || !den) {
         // Left out by a filter on the command line.
         std::printf(" = ?  target %s %.3g  not run\n", bound, ratio.target);
@@ -95,7 +107,7 @@ int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (CPU time per iteration, the median when repeated):\n");
+    std::printf("\nRatios (CPU time per iteration unless marked wall, the median when repeated):\n");
     bool allPass = true;
     for (const auto &ratio : ratios)
         allPass = printRatio(ratio, reporter) && allPass;

@@ -10,6 +10,8 @@ namespace velmora::bench {
 // A ratio of two benchmarks' figures: rates (iterations per second) or times per iteration.
 enum class Quantity { Rate, Time };
 enum class Bound { AtLeast, AtMost };
+// CPU time of the benchmark's thread, or wall-clock time for work spread over threads.
+enum class Clock { Cpu, Wall };
 
 struct Ratio
 {
@@ -18,6 +20,7 @@ struct Ratio
     Quantity quantity;
     Bound bound;
     double target;
+    Clock clock = Clock::Cpu;
 };
 
 // Does what BENCHMARK_MAIN does, then prints every ratio with "pass" or "FAIL". Returns the

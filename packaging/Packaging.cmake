@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 set(VELMORA_APP_ID io.github.velmora.Velmora)
 
 target_compile_definitions(velmora PRIVATE VELMORA_APP_ID="${VELMORA_APP_ID}")
-install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velmora velmora-prova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${VELMORA_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
@@ -25,6 +25,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${VELMORA_APP_ID}.svg)
 
+# The command's manual, compressed as Debian keeps manuals.
+set(velmora_manual ${PROJECT_BINARY_DIR}/packaging/velmora-prova.1)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/velmora-prova.1.in ${velmora_manual} @ONLY)
+add_custom_command(OUTPUT ${velmora_manual}.gz
+    COMMAND gzip -9 -n -f -k ${velmora_manual}
+    DEPENDS ${velmora_manual}
+    VERBATIM)
+add_custom_target(velmora_manual ALL DEPENDS ${velmora_manual}.gz)
+install(FILES ${velmora_manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora developers")
@@ -35,7 +45,9 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 Velmora runs single-tape Turing machines written as plain text, one step at a
 time or continuously, and shows the tape, the head, the current state and the
 instruction about to be applied. It exports the state diagram to DOT and
-renders it with Graphviz. The program speaks Italian.]])
+renders it with Graphviz. The command velmora-prova runs programs without the
+window and grades a whole class's programs against a file of test cases. The
+program speaks Italian.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -69,6 +69,12 @@ void Macchina::LeggiNastroIniziale(std::string_view statement)
     });
 }
 
+void Macchina::writeTapeLine(std::string_view body)
+{
+    const std::string text = normaliseText(std::string("I=").append(body));
+    LeggiNastroIniziale(splitStatements(text).front());
+}
+
 std::int32_t Macchina::internState(std::string_view name)
 {
     return name == kWildcard ? TransitionIndex::kAnyState : stati_.add(name);
@@ -119,14 +125,22 @@ std::size_t Macchina::requireCurrentState() const
     return *currentState_;
 }
 
+std::uint32_t Macchina::stepMatch() const
+{
+    const TransitionIndex &index = pool_.index();
+    return index.firstMatch(index.rowOf(requireCurrentState()), pool_.stepColumn(cellId(testina_)));
+}
+
+bool Macchina::stepApplies() const
+{
+    return !istruzioni_.empty() && stepMatch() != TransitionIndex::kNoMatch;
+}
+
 StepOutcome Macchina::step()
 {
     if (istruzioni_.empty())
         return StepOutcome::NoProgram;
-    const std::size_t state = requireCurrentState();
-    const TransitionIndex &index = pool_.index();
-    const std::uint32_t match =
-        index.firstMatch(index.rowOf(state), pool_.stepColumn(cellId(testina_)));
+    const std::uint32_t match = stepMatch();
     if (match == TransitionIndex::kNoMatch) {
         inEsecuzione_ = false;
         return StepOutcome::Halted;

@@ -41,6 +41,10 @@ public:
     void CompilaProgramma(std::string_view text);
     // Empties the program, the states and the symbols; no state is current afterwards.
     void AzzeraEsecuzione();
+    // Does to the tape what the tape line "I=" + body does in a program's text: the spaces go,
+    // the line ends at the first ";" or line break, every cell is blanked and the pieces fill
+    // the cells from 0 on (and enter the symbols).
+    void writeTapeLine(std::string_view body);
 
     const std::vector<TIStruzione> &Istruzioni() const { return istruzioni_; }
     const std::vector<std::string> &Stati() const { return stati_.texts(); }
@@ -63,6 +67,8 @@ public:
     // One step: new state, write, move. Throws MachineError when instructions exist but no
     // state is current, and then changes nothing.
     StepOutcome step();
+    // Whether step() would apply an instruction now, without taking it. Throws like step().
+    bool stepApplies() const;
     // The first instruction that applies now, Istruzioni().size() when none does, or nothing
     // when there are no instructions. Throws MachineError like step().
     std::optional<std::size_t> EvidenziaIstruzione() const;
@@ -126,6 +132,8 @@ private:
     // Enters a state's name into stati_; its index there, or -1 for "*".
     std::int32_t internState(std::string_view name);
     std::size_t requireCurrentState() const;
+    // The instruction that the step applies in the current state, or kNoMatch.
+    std::uint32_t stepMatch() const;
     std::size_t ringIndex(int cell) const
     {
         const int i = origin_ + cell;

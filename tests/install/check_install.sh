@@ -19,7 +19,9 @@ cd "$prefix"
 desktop=share/applications/$id.desktop
 metainfo=share/metainfo/$id.metainfo.xml
 sizes=(32 48 64 128 256)
-expected=(bin/velmora "$desktop" "$metainfo" "share/icons/hicolor/scalable/apps/$id.svg")
+manual=share/man/man1/velmora-prova.1.gz
+expected=(bin/velmora bin/velmora-prova "$manual" "$desktop" "$metainfo"
+    "share/icons/hicolor/scalable/apps/$id.svg")
 for s in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png")
 done
@@ -30,6 +32,13 @@ if ! diff <(printf '%s\n' "${expected[@]}" | sort) - <<<"$installed"; then
 fi
 
 [ -x bin/velmora ] || fail "bin/velmora is not executable"
+version=$(bin/velmora-prova --version) || fail "bin/velmora-prova --version failed"
+[[ $version == "velmora-prova "[0-9]* ]] || fail "bin/velmora-prova --version says: $version"
+
+# man renders the manual without a warning from groff.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null) ||
+    fail "man cannot show $manual: $warnings"
+[ -z "$warnings" ] || fail "man --warnings on $manual: $warnings"
 
 # The value of a key of the [Desktop Entry] group.
 entry() {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "machine/macchina.h"
+#include "testcases/testfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Runs of a compiled program up to a step limit, in slices that a caller can stop between, and
+// the verdict of a test case on such a run.
+namespace velmora {
+
+enum class RunEnd {
+    Halted,    // no instruction applied within the limit
+    StepLimit, // the limit was reached and an instruction still applied
+    NoState,   // instructions but no state: every one has "*" as state and as next state
+};
+
+// What a run left: the machine's final state, tape and head in the form reports show.
+struct RunOutcome
+{
+    RunEnd end = RunEnd::Halted;
+    std::uint64_t steps = 0;
+    std::optional<std::string> state; // none when no state is current
+    std::string tape;                 // as shownTape() gives it
+    int head = 0;                     // as headPosition() gives it
+
+    friend bool operator==(const RunOutcome &, const RunOutcome &) = default;
+};
+
+// A machine that steps until no instruction applies or `limit` steps have been applied. It
+// works on its own copy, so the machine it was made from never changes.
+class BoundedRun
+{
+public:
+    // Without an input the run goes on from the machine as it stands. With one it starts as a
+    // case does: the tape filled as the tape line "I=" + input fills it, the head on cell 0 and
+    // the first state current.
+    BoundedRun(const Macchina &machine, std::uint64_t limit,
+               std::optional<std::string_view> input = std::nullopt);
+
+    // Applies at most maxSteps more steps; true once the run has ended. A caller that must stay
+    // responsive calls it with a small slice and simply stops calling to abandon the run.
+    bool advance(std::uint64_t maxSteps);
+    bool finished() const { return end_.has_value(); }
+    std::uint64_t steps() const { return steps_; }
+    // The final picture; only once finished().
+    RunOutcome outcome() const;
+
+private:
+    Macchina machine_;
+    std::uint64_t limit_;
+    std::uint64_t steps_ = 0;
+    std::optional<RunEnd> end_;
+};
+
+enum class CaseVerdict {
+    Passed,
+    WrongTape,  // the tape differs (the state may too)
+    WrongState, // the tape is right or not checked, the state differs
+    StepLimit,
+    NoState,
+};
+
+struct CaseResult
+{
+    CaseVerdict verdict;
+    RunOutcome run;
+};
+
+// The input of a case on a fresh copy of a compiled program: the tape all blank, then filled
+// as the tape line "I=" + ingresso fills it, the head on cell 0 and the first state current.
+class CaseRun
+{
+public:
+    // defaultLimit serves a case without "passi".
+    CaseRun(const Macchina &program, const TestCase &testCase,
+            std::uint64_t defaultLimit = kDefaultStepLimit);
+
+    bool advance(std::uint64_t maxSteps) { return run_.advance(maxSteps); }
+    bool finished() const { return run_.finished(); }
+    std::uint64_t steps() const { return run_.steps(); }
+    // Only once finished().
+    CaseResult result() const;
+
+private:
+    BoundedRun run_;
+    std::optional<std::string> expectedTape_;
+    std::optional<std::string> expectedState_;
+};
+
+// The whole case at once.
+CaseResult runCase(const Macchina &program, const TestCase &testCase,
+                   std::uint64_t defaultLimit = kDefaultStepLimit);
+
+} // namespace velmora

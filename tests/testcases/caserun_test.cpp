@@ -1,0 +1,284 @@
+#include "testcases/caserun.h"
+#include "machine/examples.h"
+#include "testcases/tapetext.h"
+#include "testcases/verdicttext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora {
+
+void PrintTo(const RunOutcome &run, std::ostream *os)
+{
+    *os << "{end " << static_cast<int>(run.end) << ", steps " << run.steps << ", state "
+        << (run.state ? ::testing::PrintToString(*run.state) : "none") << ", tape "
+        << ::testing::PrintToString(run.tape) << ", head " << run.head << "}";
+}
+
+namespace {
+
+Macchina compiled(std::string_view text)
+{
+    Macchina m;
+    m.CompilaProgramma(text);
+    return m;
+}
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+TEST(ExpectedTape, ReadsLikeATapeLineAndCutsTheOuterBlanks)
+{
+    const struct
+    {
+        std::string written;
+        std::string shown;
+    } rows[] = {
+        {"", ""},
+        {"_,_,,", ""},
+        {"1, 0,_", "1,0"},
+        {"_,1,,_,0,_,", "1,_,_,0"},
+        {"\t1\t,0,", "1,0"},
+        {"1 0, a b", "10,ab"},
+        {"\x01_\x02,x", "x"},
+        {"\xE0(,)*", "\xE0(,)*"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(expectedTape(row.written), row.shown) << ::testing::PrintToString(row.written);
+}
+
+// Cells written on both sides of cell 0, at the ends of the shown range and past them.
+TEST(ShownTape, ReadsTheRingFromMinus2499To2500)
+{
+    Macchina m = compiled("I=a,_,b\n(s,_,s,\tL,-)");
+    for (const int cell : {4999, 2501, 2500})
+        m.setHead(cell), m.step();
+    const std::string blanks = repeated("_,", 2497);
+    EXPECT_EQ(shownTape(m), "L," + blanks + "L,a,_,b," + blanks + "L");
+
+    const struct
+    {
+        int cell;
+        int position;
+    } heads[] = {{0, 0}, {2500, 2500}, {2501, -2499}, {4999, -1}};
+    for (const auto &head : heads) {
+        m.setHead(head.cell);
+        EXPECT_EQ(headPosition(m), head.position) << "cell " << head.cell;
+    }
+}
+
+TEST(ShownTape, ControlCharactersAroundASymbolAreNotShownAndAloneAreBlank)
+{
+    Macchina m = compiled("(s,_,t,\tx\x01,>)\n(t,_,u,\t,>)\n(u,_,v,y,>)");
+    while (m.step() == StepOutcome::Applied) {
+    }
+    EXPECT_EQ(shownTape(m), "x,_,y");
+}
+
+struct CaseSemantics
+{
+    std::string name;
+    std::string program;
+    TestCase testCase;
+    CaseVerdict verdict;
+    RunOutcome run;
+};
+
+void PrintTo(const CaseSemantics &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+constexpr auto kPassed = CaseVerdict::Passed;
+
+const CaseSemantics kSemantics[] = {
+    {"BlankInputIgnoresTheProgramsTapeLine",
+     "I=9,9\n(s,_,t,1,>)",
+     {"", "", "1", "t", {}},
+     kPassed,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"InputReadWithTheRulesOfATapeLine",
+     "(s,ab,s,ab,>)\n(s,c,t,c,-)",
+     {"", "a b ,\tc\t,,", "ab,c", {}, {}},
+     kPassed,
+     {RunEnd::Halted, 2, "t", "ab,c", 1}},
+    {"HaltOnTheFirstStepKeepsBlanksBetweenSymbols",
+     "(s,x,s,x,>)",
+     {"", "_,1,_,_,0,_,,_", "_,1,_,_,0,_", {}, {}},
+     kPassed,
+     {RunEnd::Halted, 0, "s", "1,_,_,0", 0}},
+    {"ErasedEndIsCut",
+     "(s,1,s,1,>)\n(s,_,s,_,>)\n(s,0,h,_,<)",
+     {"", "1,_,0", "1,_", "h", {}},
+     kPassed,
+     {RunEnd::Halted, 3, "h", "1", 1}},
+    {"UnderscoreTextReadsAsBlank",
+     "(s,1,s,1,>)",
+     {"", "_,1,_,2", "1,_,2", {}, {}},
+     kPassed,
+     {RunEnd::Halted, 0, "s", "1,_,2", 0}},
+    {"HeadLeftOfTheInput",
+     "(s,_,t,1,<)\n(t,_,u,2,-)",
+     {"", "", "2,1", "u", {}},
+     kPassed,
+     {RunEnd::Halted, 2, "u", "2,1", -1}},
+    {"LimitReached",
+     "(s,_,s,1,>)",
+     {"", "", "1", {}, 10},
+     CaseVerdict::StepLimit,
+     {RunEnd::StepLimit, 10, "s", "1,1,1,1,1,1,1,1,1,1", 10}},
+    {"HaltExactlyAtTheLimitIsWithinIt",
+     "(s,_,t,1,>)",
+     {"", "", "1", {}, 1},
+     kPassed,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"NoStepAllowed",
+     "(s,_,t,1,>)",
+     {"", "", "", {}, 0},
+     CaseVerdict::StepLimit,
+     {RunEnd::StepLimit, 0, "s", "", 0}},
+    {"NoStepAllowedNoneNeeded",
+     "(s,1,t,1,>)",
+     {"", "", "", "s", 0},
+     kPassed,
+     {RunEnd::Halted, 0, "s", "", 0}},
+    {"WrongTapeComesBeforeWrongState",
+     "(s,_,t,1,>)",
+     {"", "", "0", "q", {}},
+     CaseVerdict::WrongTape,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"WrongState",
+     "(s,_,t,1,>)",
+     {"", "", "1", "T", {}},
+     CaseVerdict::WrongState,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"StateOnlyExpected",
+     "(s,_,t,1,>)",
+     {"", "", {}, "t", {}},
+     kPassed,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"EmptyStateName",
+     "(s,_,,1,>)",
+     {"", "", {}, "", {}},
+     kPassed,
+     {RunEnd::Halted, 1, "", "1", 1}},
+    {"NoProgramHaltsWithoutState",
+     "",
+     {"", "1", "1", "s", {}},
+     CaseVerdict::WrongState,
+     {RunEnd::Halted, 0, std::nullopt, "1", 0}},
+    {"NoStateToStartIn",
+     "(*,_,*,1,>)",
+     {"", "", "", {}, {}},
+     CaseVerdict::NoState,
+     {RunEnd::NoState, 0, std::nullopt, "", 0}},
+    {"ParityExample",
+     std::string(kExamples[0]),
+     {"", "1,0,0,1,1", "1,0,0,1,1,1", "FERMA", {}},
+     kPassed,
+     {RunEnd::Halted, 6, "FERMA", "1,0,0,1,1,1", 5}},
+    {"IncrementExample",
+     std::string(kExamples[1]),
+     {"", "1,0,0,1,1", "1,0,1,0,0", "STOP", {}},
+     kPassed,
+     {RunEnd::Halted, 9, "STOP", "1,0,1,0,0", 2}},
+    {"SumExample",
+     std::string(kExamples[2]),
+     {"", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", {}},
+     kPassed,
+     {RunEnd::Halted, 86, "5", "1,0,0,0,0", 3}},
+    {"CompactorExample",
+     std::string(kExamples[3]),
+     {"", "A, A, A, B, A, B, B", "A,B,A,B", "FINE", {}},
+     kPassed,
+     {RunEnd::Halted, 125, "FINE", "A,B,A,B", 8}},
+};
+
+class CaseSemanticsTest : public ::testing::TestWithParam<CaseSemantics>
+{};
+
+TEST_P(CaseSemanticsTest, GivesTheVerdictAndTheRun)
+{
+    const auto &row = GetParam();
+    const CaseResult result = runCase(compiled(row.program), row.testCase);
+    EXPECT_EQ(result.verdict, row.verdict);
+    EXPECT_EQ(result.run, row.run);
+}
+
+// The same run taken in slices of 1 and 7 steps ends in the same place.
+TEST_P(CaseSemanticsTest, SlicesGiveTheSameResult)
+{
+    const auto &row = GetParam();
+    const Macchina program = compiled(row.program);
+    for (const std::uint64_t slice : {1, 7}) {
+        CaseRun run(program, row.testCase);
+        for (std::uint64_t before = 0; !run.advance(slice); before = run.steps())
+            ASSERT_LE(run.steps() - before, slice);
+        EXPECT_EQ(run.result().run, row.run) << "slice " << slice;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseSemanticsTest, ::testing::ValuesIn(kSemantics),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(CaseRun, LongRunCanBeLeftBetweenSlices)
+{
+    const Macchina program = compiled("(s,_,s,_,>)");
+    CaseRun run(program, {"", "", "", {}, 1'000'000'000});
+    EXPECT_FALSE(run.advance(10'000));
+    EXPECT_FALSE(run.advance(10'000));
+    EXPECT_FALSE(run.finished());
+    EXPECT_EQ(run.steps(), 20'000u);
+}
+
+TEST(CaseRun, DefaultLimitServesCasesWithoutTheirOwn)
+{
+    const Macchina program = compiled("(s,_,s,_,>)");
+    EXPECT_EQ(runCase(program, {"", "", "", {}, {}}, 50).run.steps, 50u);
+    EXPECT_EQ(runCase(program, {"", "", "", {}, 30}, 50).run.steps, 30u);
+}
+
+TEST(CaseRun, LeavesTheProgramAsItWas)
+{
+    Macchina program = compiled("I=9\n(s,9,t,8,>)\n(t,_,u,7,>)");
+    program.setHead(3);
+    program.RuotaNastroDestra();
+    const std::string before = shownTape(program);
+    const CaseResult result = runCase(program, {"", "9", "8,7", "u", {}});
+    EXPECT_EQ(result.verdict, kPassed);
+    EXPECT_EQ(shownTape(program), before);
+    EXPECT_EQ(program.Testina(), 4);
+    EXPECT_EQ(program.currentStateName(), "s");
+}
+
+TEST(FailureReason, SaysWhatWasExpectedAndWhatCameOut)
+{
+    const struct
+    {
+        std::string program;
+        TestCase testCase;
+        std::string reason;
+    } rows[] = {
+        {"(s,1,t,_,>)",
+         {"", "1", "1", {}, {}},
+         "nastro errato: atteso 1, ottenuto (tutto bianco) (1 passo)"},
+        {"(s,1,t,_,>)", {"", "1", "", "u", {}}, "stato errato: atteso u, ottenuto t (1 passo)"},
+        {"", {"", "1", {}, "s", {}}, "stato errato: atteso s, ottenuto (nessuno stato) (0 passi)"},
+        {"(s,_,s,1,>)", {"", "", "1", {}, 3}, "limite di 3 passi raggiunto"},
+        {"(*,_,*,1,>)", {"", "", "1", {}, {}}, std::string(kNoStateText)},
+        {"(s,1,t,_,>)", {"", "1", "_", "t", {}}, "superata"},
+    };
+    for (const auto &row : rows) {
+        const CaseResult result = runCase(compiled(row.program), row.testCase);
+        EXPECT_EQ(failureReason(row.testCase, result), row.reason) << row.program;
+    }
+}
+
+} // namespace
+} // namespace velmora

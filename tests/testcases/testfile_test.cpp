@@ -1,0 +1,178 @@
+#include "testcases/testfile.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+void PrintTo(const TestCase &c, std::ostream *os)
+{
+    const auto optional = [](const auto &value) {
+        return value ? ::testing::PrintToString(*value) : std::string("none");
+    };
+    *os << "{nome " << ::testing::PrintToString(c.nome) << ", ingresso "
+        << ::testing::PrintToString(c.ingresso) << ", uscita " << optional(c.uscita) << ", stato "
+        << optional(c.stato) << ", passi " << optional(c.passi) << "}";
+}
+
+namespace {
+
+struct ReadCase
+{
+    std::string name;
+    std::string text;
+    std::vector<TestCase> cases;
+};
+
+const ReadCase kReadCases[] = {
+    {"EveryKey",
+     "# Somma di due numeri binari\nnome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\nuscita: 1,0,0,0,0\n"
+     "stato: 5\npassi: 1000\n",
+     {{"11 + 5", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", 1000}}},
+    {"KeysAndValuesTrimmedOfControls",
+     " \tnome\t :  a b\t\r\n ingresso :\t1, 0 \r\nstato:\x01q\x1f",
+     {{"a b", "1, 0", std::nullopt, "q", std::nullopt}}},
+    {"ValueKeepsLaterColons",
+     "ingresso: 1\nnome: a: b\nstato: x:y",
+     {{"a: b", "1", {}, "x:y", {}}}},
+    {"EmptyValues", "ingresso:\nuscita:\nstato:", {{"", "", "", "", {}}}},
+    {"CasesSeparatedByEmptyAndBlankLines",
+     "\n\ningresso: 1\nstato: a\n\n \t\n\ningresso: 2\nuscita: 2\n\n",
+     {{"", "1", {}, "a", {}}, {"", "2", "2", {}, {}}}},
+    {"CommentsInsideACaseDoNotSplitIt",
+     "ingresso: 1\n# a comment\n   # indented\nstato: a\n#nome: not read\n",
+     {{"", "1", {}, "a", {}}}},
+    {"OldAndWindowsLineEnds",
+     "ingresso: 1\r\nstato: a\r\rnome: x\ringresso: 2\ruscita: 2\r",
+     {{"", "1", {}, "a", {}}, {"x", "2", "2", {}, {}}}},
+    {"OnlyComments", "# nothing\n\n# here\n", {}},
+    {"EmptyText", "", {}},
+    {"LargestLimit",
+     "ingresso: 1\nstato: a\npassi: 18446744073709551615",
+     {{"", "1", {}, "a", 18446744073709551615u}}},
+};
+
+void PrintTo(const ReadCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ReadTestFile : public ::testing::TestWithParam<ReadCase>
+{};
+
+TEST_P(ReadTestFile, GivesTheCases)
+{
+    EXPECT_EQ(readTestFile(GetParam().text), GetParam().cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, ReadTestFile, ::testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return info.param.name; });
+
+struct BadFile
+{
+    std::string name;
+    std::string text;
+    std::size_t line;
+    std::string reasonHolds;
+};
+
+const BadFile kBadFiles[] = {
+    {"NoColon", "ingresso: 1\nstato 5\n", 2, "chiave: valore"},
+    {"UnknownKey", "ingresso: 1\nNome: x\nstato: a\n", 2, "chiave sconosciuta «Nome»"},
+    {"DuplicateKey", "ingresso: 1\nstato: a\n\ningresso: 1\nstato: a\nstato: b\n", 6,
+     "«stato» compare due volte"},
+    {"MissingInputNamesTheCaseFirstLine", "ingresso: 1\nstato: a\n\n# c\nnome: x\nuscita: 1\n", 5,
+     "«ingresso»"},
+    {"NoExpectation", "ingresso: 1\nstato: a\n\n\nnome: x\ningresso: 1\npassi: 5\n", 5,
+     "né «uscita» né «stato»"},
+    {"LimitWithLetters", "ingresso: 1\nstato: a\npassi: 10a\n", 3, "«passi»"},
+    {"LimitNegative", "ingresso: 1\nstato: a\npassi: -5\n", 3, "«passi»"},
+    {"LimitWithSign", "ingresso: 1\nstato: a\npassi: +5\n", 3, "«passi»"},
+    {"LimitWithSeparators", "ingresso: 1\nstato: a\npassi: 1.000\n", 3, "«passi»"},
+    {"LimitEmpty", "ingresso: 1\nstato: a\npassi:\n", 3, "«passi»"},
+    {"LimitTooLarge", "ingresso: 1\nstato: a\npassi: 18446744073709551616\n", 3, "«passi»"},
+    {"SemicolonInInput", "ingresso: 1;2\nstato: a\n", 1, "«;»"},
+    {"SemicolonInOutput", "ingresso: 1\nuscita: 1;2\n", 2, "«;»"},
+    {"InputWrittenAsTapeLine", "stato: a\ningresso: I = 1,0\n", 2, "«I=»"},
+};
+
+void PrintTo(const BadFile &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class BadTestFile : public ::testing::TestWithParam<BadFile>
+{};
+
+TEST_P(BadTestFile, NamesTheLine)
+{
+    try {
+        readTestFile(GetParam().text);
+        FAIL() << "read without error";
+    } catch (const TestFileError &e) {
+        EXPECT_EQ(e.line(), GetParam().line);
+        EXPECT_NE(e.reason().find(GetParam().reasonHolds), std::string::npos) << e.reason();
+        EXPECT_EQ(std::string(e.what()),
+                  "riga " + std::to_string(GetParam().line) + ": " + e.reason());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, BadTestFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(WriteTestFile, WritesTheKeysInOrderAndLeavesOutWhatIsAbsent)
+{
+    const std::vector<TestCase> cases{{"11 + 5", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", std::nullopt},
+                                      {"", "", "", "", 1000},
+                                      {"", " 1, 0\t", std::nullopt, "a", std::nullopt}};
+    EXPECT_EQ(writeTestFile(cases), "nome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\nuscita: 1,0,0,0,0\n"
+                                    "stato: 5\n\ningresso:\nuscita:\nstato:\npassi: 1000\n\n"
+                                    "ingresso: 1, 0\nstato: a\n");
+}
+
+TEST(WriteTestFile, ReadsBackAsTheSameCases)
+{
+    const std::string text = "# heading\nnome: x\n\tpassi: 7\ningresso: a, b\nstato: q\n\n\n"
+                             "uscita: _,1\ningresso:\n\nnome:\ningresso: \xE0\xFF\nstato:\n";
+    const auto cases = readTestFile(text);
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(readTestFile(writeTestFile(cases)), cases);
+}
+
+TEST(WriteTestFile, RefusesWhatCouldNotBeReadBack)
+{
+    const struct
+    {
+        TestCase bad;
+        std::string reasonHolds;
+    } rows[] = {
+        {{"a\nb", "1", std::nullopt, "s", std::nullopt}, "una riga sola"},
+        {{"", "1\r2", std::nullopt, "s", std::nullopt}, "una riga sola"},
+        {{"", "1", std::nullopt, "s\n", std::nullopt}, "una riga sola"},
+        {{"", "1;2", std::nullopt, "s", std::nullopt}, "«;»"},
+        {{"", "1", std::nullopt, std::nullopt, 5}, "né «uscita» né «stato»"},
+    };
+    const TestCase good{"", "1", "1", std::nullopt, std::nullopt};
+    for (const auto &row : rows) {
+        EXPECT_NE(caseProblem(row.bad).value_or("").find(row.reasonHolds), std::string::npos);
+        try {
+            writeTestFile({good, row.bad});
+            ADD_FAILURE() << "wrote " << ::testing::PrintToString(row.bad);
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(std::string(e.what()), caseName(row.bad, 1) + ": " + *caseProblem(row.bad));
+        }
+    }
+    EXPECT_EQ(caseProblem(good), std::nullopt);
+}
+
+TEST(CaseName, IsTheNameOrTheCaseNumber)
+{
+    EXPECT_EQ(caseName({"somma", "1", "1", {}, {}}, 4), "somma");
+    EXPECT_EQ(caseName({"", "1", "1", {}, {}}, 4), "prova 5");
+}
+
+} // namespace
+} // namespace velmora
