@@ -149,6 +149,7 @@ StepOutcome Macchina::step()
         inEsecuzione_ = false;
         return StepOutcome::Halted;
     }
+    applied_ = match;
     const Action &action = actions_[match];
     if (action.nextState >= 0)
         currentState_ = static_cast<std::size_t>(action.nextState);

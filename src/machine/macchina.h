@@ -71,6 +71,8 @@ public:
     // The first instruction that applies now, Istruzioni().size() when none does, or nothing
     // when there are no instructions. Throws MachineError like step().
     std::optional<std::size_t> EvidenziaIstruzione() const;
+    // The index of the instruction that the latest applied step used.
+    std::size_t appliedInstruction() const { return applied_; }
 
     bool InEsecuzione() const { return inEsecuzione_; }
     void setInEsecuzione(bool running) { inEsecuzione_ = running; }
@@ -108,6 +110,7 @@ private:
     int origin_ = 0;
     int testina_ = 0;
     std::optional<std::size_t> currentState_;
+    std::size_t applied_ = 0;
     bool inEsecuzione_ = false;
 };
 

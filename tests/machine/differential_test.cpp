@@ -203,6 +203,10 @@ private:
             resultOrError<std::out_of_range>([&] { return outcomeName(ref_.Passo()); });
         if (fast != ref)
             return ::testing::AssertionFailure() << "step: " << fast << ", expected " << ref;
+        if (ref == "applied" && fast_.appliedInstruction() != ref_.Applied)
+            return ::testing::AssertionFailure()
+                   << "applied instruction " << fast_.appliedInstruction() << ", expected "
+                   << ref_.Applied;
         stalled_ = ref != "applied";
         coverage.applied += ref == "applied";
         coverage.halted += ref == "halted";
