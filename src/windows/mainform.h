@@ -21,6 +21,7 @@ namespace velmora {
 class FileDialog;
 class FormTimer;
 class InstructionTableModel;
+class TfrmDiagramma;
 class TfrmSplash;
 
 // The main window: the program editor, the machine's execution views and the export page. It
@@ -41,7 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Also ends a run at full speed, whose loop would otherwise keep the program alive.
+    // Also ends a run at full speed, whose loop would otherwise keep the program alive, and
+    // closes the diagram window.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -61,6 +63,7 @@ private:
     void btnResetClick();
     void cmbEsempiChange();
     void btnEsportaDOTClick();
+    void btnDiagrammaClick();
 
     // The tape view and its buttons.
     void pnlNastroPaint(QPainter *painter);
@@ -114,6 +117,8 @@ private:
     TapeView tapeView_;
     TfrmSplash *frmSplash_ = nullptr;
     bool shown_ = false;
+    // Made hidden with the window; told every compile, step and change of state or head.
+    std::unique_ptr<TfrmDiagramma> frmDiagramma_;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "colours.h"
+#include "diagramwindow.h"
 #include "errorreport.h"
 #include "formtimer.h"
 #include "ui_mainform.h"
@@ -87,6 +88,7 @@ void TfrmMain::showRunIndicator(const QColor &colour)
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     machine_.setInEsecuzione(false);
+    frmDiagramma_->close();
     QWidget::closeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "macchina.h"
 
+#include "searchpath.h"
 #include "testfiles.h"
 #include <QDir>
 #include <QFile>
@@ -27,40 +28,6 @@ namespace {
 
 // Long enough for a fake dot to start and end on a loaded machine, short for one that hangs.
 constexpr std::chrono::seconds kTestDotTimeLimit{3};
-
-// A stand-in for dot: a shell script, executable.
-void writeScript(const QString &path, const QByteArray &body)
-{
-    writeBytes(path, body.startsWith("#!") ? body : "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// A folder to put on PATH: it holds a fake dot running script, or no dot when script is empty.
-QString binFolder(const QTemporaryDir &dir, const QByteArray &script)
-{
-    const QString bin = dir.filePath(QStringLiteral("bin"));
-    QDir().mkdir(bin);
-    if (!script.isEmpty())
-        writeScript(bin + QStringLiteral("/dot"), script);
-    return bin;
-}
-
-// Sets PATH for one test and puts the old value back afterwards.
-class SearchPath
-{
-public:
-    explicit SearchPath(const QString &value)
-        : saved_(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(value));
-    }
-    ~SearchPath() { qputenv("PATH", saved_); }
-    SearchPath(const SearchPath &) = delete;
-    SearchPath &operator=(const SearchPath &) = delete;
-
-private:
-    QByteArray saved_;
-};
 
 class WorkingFolder
 {

@@ -2,6 +2,7 @@
 #include "mainform.h"
 #include "windowtesting.h"
 
+#include "searchpath.h"
 #include "testfiles.h"
 #include <QApplication>
 #include <QFile>
@@ -14,25 +15,6 @@
 #include <memory>
 
 namespace velmora {
-
-namespace {
-
-// Sets PATH for the life of the object.
-class ScopedPath
-{
-public:
-    explicit ScopedPath(const QByteArray &path)
-        : saved_(qgetenv("PATH"))
-    {
-        qputenv("PATH", path);
-    }
-    ~ScopedPath() { qputenv("PATH", saved_); }
-
-private:
-    QByteArray saved_;
-};
-
-} // namespace
 
 class ExportTest : public QObject
 {
@@ -99,7 +81,7 @@ private Q_SLOTS:
         setProgramText(*window, "(A,_,B,1,>)");
         clickPage(*window, 2);
         {
-            const ScopedPath noDot(QFile::encodeName(folder.path()));
+            const SearchPath noDot(folder.path());
             exportTo(folder.filePath("alone.grf"));
         }
         const QString dotPath = folder.filePath("alone.grf");
