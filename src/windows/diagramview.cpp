@@ -1,6 +1,5 @@
 #include "diagramview.h"
 
-#include <QElapsedTimer>
 #include <QGraphicsSvgItem>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -116,14 +115,6 @@ void DiagramView::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     if (fitted_)
         fit();
-}
-
-void DiagramView::paintEvent(QPaintEvent *event)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QGraphicsView::paintEvent(event);
-    lastPaintTime_ = std::chrono::nanoseconds(clock.nsecsElapsed());
 }
 
 } // namespace velmora

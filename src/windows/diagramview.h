@@ -3,8 +3,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-#include <chrono>
-
 class QGraphicsSvgItem;
 class QSvgRenderer;
 
@@ -26,8 +24,6 @@ public:
     void clearDrawing();
 
     double zoom() const { return transform().m11(); }
-    // How long the latest paint took.
-    std::chrono::nanoseconds lastPaintTime() const { return lastPaintTime_; }
 
 public slots:
     void zoomIn();
@@ -37,7 +33,6 @@ public slots:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Zooms by factor, keeping the scene point under the view point anchor in place.
@@ -47,7 +42,6 @@ private:
     QGraphicsScene scene_;
     QGraphicsSvgItem *drawing_ = nullptr;
     bool fitted_ = true;
-    std::chrono::nanoseconds lastPaintTime_{0};
 };
 
 } // namespace velmora

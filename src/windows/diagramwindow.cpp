@@ -23,9 +23,10 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// Recolouring takes at most about 1 / (1 + kRefreshSpacing) of a run at full speed: after a
-// recolour that took t, painting included, the next waits at least kRefreshSpacing × t.
-constexpr int kRefreshSpacing = 20;
+// Recolouring takes about 1 / (1 + kRefreshSpacing) of a run at full speed: after a recolour
+// that took t, painting included, the next waits at least kRefreshSpacing × t. The share is
+// kept well below a tenth, which the shared measuring machines make swing by several points.
+constexpr int kRefreshSpacing = 30;
 // The longest side of a saved PNG picture, in pixels.
 constexpr double kMaxPngSide = 8192;
 
@@ -101,6 +102,17 @@ void TfrmDiagramma::showApplied(std::size_t instruction)
 {
     marks_.applied = instruction;
     scheduleRefresh();
+}
+
+bool TfrmDiagramma::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QWidget::event(event);
+    QElapsedTimer clock;
+    clock.start();
+    const bool handled = QWidget::event(event);
+    updateCost_ = nanoseconds(clock.nsecsElapsed());
+    return handled;
 }
 
 void TfrmDiagramma::showEvent(QShowEvent *event)
@@ -192,8 +204,8 @@ void TfrmDiagramma::refresh()
     shownSvg_ = picture_.bytes();
     renderer_.load(shownSvg_);
     shownMarks_ = marks_;
-    // The view paints the new colours later; its last paint stands for that one.
-    refreshCost_ = nanoseconds(clock.nsecsElapsed()) + ui->pnlDiagramma->lastPaintTime();
+    // The window paints the new colours later; its last update stands for that one.
+    refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
     sinceRefresh_.restart();
 }
 

@@ -54,6 +54,8 @@ public:
     const QByteArray &shownSvg() const { return shownSvg_; }
 
 protected:
+    // Also measures how long the window takes to paint and show the changes of a recolour.
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Also stops dot: a layout that takes long must not outlive the window that waits for it.
     void closeEvent(QCloseEvent *event) override;
@@ -90,6 +92,7 @@ private:
     QTimer refreshTimer_;
     QElapsedTimer sinceRefresh_;
     std::chrono::nanoseconds refreshCost_{0};
+    std::chrono::nanoseconds updateCost_{0};
     QTimer elapsedTimer_;
     QElapsedTimer layoutClock_;
 };
