@@ -1,5 +1,6 @@
 #include "machine/examples.h"
 #include "machine/macchina.h"
+#include "windows/diagramwindow.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "windows/mainform.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -99,22 +101,53 @@ BENCHMARK(BM_BareRepaintLoop);
 
 // One iteration per step of a real full-speed run: every step ends the iteration before it,
 // and the last one presses "Ferma".
-void BM_FullSpeedRun(benchmark::State &state)
+void runAtFullSpeed(benchmark::State &state, TfrmMain &window)
 {
-    const auto window = runningWindow();
-    QPushButton *stop = child<QPushButton>(*window, "btnStop");
+    QPushButton *stop = child<QPushButton>(window, "btnStop");
     bool done = false;
-    QObject::connect(child<QPushButton>(*window, "btnStep"), &QPushButton::clicked, stop,
+    QObject::connect(child<QPushButton>(window, "btnStep"), &QPushButton::clicked, stop,
                      [&state, &done, stop] {
                          done = !state.KeepRunning();
                          if (done)
                              stop->click();
                      });
-    child<QPushButton>(*window, "btnAvvia")->click();
+    child<QPushButton>(window, "btnAvvia")->click();
     if (!done)
         state.SkipWithError("the run ended before its steps were counted");
 }
+
+void BM_FullSpeedRun(benchmark::State &state)
+{
+    runAtFullSpeed(state, *runningWindow());
+}
 BENCHMARK(BM_FullSpeedRun);
+
+// The same run with the diagram window open beside it, following every step.
+void BM_FullSpeedRunWithDiagram(benchmark::State &state)
+{
+    const auto window = runningWindow();
+    child<QPushButton>(*window, "btnDiagramma")->click();
+    TfrmDiagramma *diagram = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        diagram = diagram ? diagram : qobject_cast<TfrmDiagramma *>(widget);
+    QElapsedTimer waited;
+    waited.start();
+    while (diagram && diagram->shownSvg().isEmpty() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!diagram || diagram->shownSvg().isEmpty()) {
+        state.SkipWithError("the diagram was not drawn (is Graphviz installed?)");
+        return;
+    }
+    const QByteArray before = diagram->shownSvg();
+    runAtFullSpeed(state, *window);
+    // The drawing follows the run, the latest step at the latest one frame later.
+    waited.restart();
+    while (diagram->shownSvg() == before && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (diagram->shownSvg() == before)
+        state.SkipWithError("the diagram did not follow the run");
+}
+BENCHMARK(BM_FullSpeedRunWithDiagram);
 
 } // namespace
 } // namespace velmora
@@ -131,5 +164,6 @@ int main(int argc, char **argv)
         {
             {"BM_PaintHeadFar", "BM_PaintHeadNear", Quantity::Time, Bound::AtMost, 1.5},
             {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
+            {"BM_FullSpeedRunWithDiagram", "BM_FullSpeedRun", Quantity::Rate, Bound::AtLeast, 0.9},
         });
 }

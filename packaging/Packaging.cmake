@@ -45,14 +45,15 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 Velmora runs single-tape Turing machines written as plain text, one step at a
 time or continuously, and shows the tape, the head, the current state and the
 instruction about to be applied. It exports the state diagram to DOT and
-renders it with Graphviz. The command velmora-prova runs programs without the
-window and grades a whole class's programs against a file of test cases. The
-program speaks Italian.]])
+renders it with Graphviz, and shows it in a window of its own that follows the
+run. The command velmora-prova runs programs without the window and grades a
+whole class's programs against a file of test cases. The program speaks
+Italian.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # The Qt libraries come from dpkg-shlibdeps; the xcb platform plugin and, through fontconfig, a
-# font come with libqt6gui6. dot is only needed by the export.
+# font come with libqt6gui6. dot is only needed by the export and the diagram window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz, qt6-translations-l10n")
 include(CPack)

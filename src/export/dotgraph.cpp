@@ -1,10 +1,9 @@
 #include "export/dotgraph.h"
 
-#include "textrules/utf8.h"
+#include "export/dotquote.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace velmora {
 namespace {
@@ -64,81 +63,11 @@ bool isNumeral(std::string_view name)
     return fractionEnd > at + 1 && fractionEnd == name.size();
 }
 
-// dot's scanner fails on a quoted string that holds a NUL or a run of more than 16381 bytes
-// without a backslash, and its SVG keeps bytes that are no XML text. It drops a backslash
-// before a line break, and keeps every other backslash in names.
-constexpr std::size_t kMaxRun = 4096;
-
-// Writes the inside of a quoted DOT string: '"' and '\' escaped, which also keeps dot from
-// reading "\N", "\l" and the like in a label as its own escapes. A byte that is not part of
-// well-formed UTF-8 XML text becomes "\x" and two hex digits, which no escaped name holds, so
-// distinct names stay distinct. A line break after a backslash cuts long runs.
-class QuotedText
-{
-public:
-    explicit QuotedText(std::string &out)
-        : out_(out)
-    {
-        out_ += '"';
-    }
-    ~QuotedText() { out_ += '"'; }
-    QuotedText(const QuotedText &) = delete;
-    QuotedText &operator=(const QuotedText &) = delete;
-
-    void append(std::string_view text)
-    {
-        for (std::size_t at = 0; at < text.size();) {
-            const std::optional<Utf8Char> c = decodeUtf8(text, at);
-            if (!c || !isXmlText(c->codePoint)) {
-                const std::size_t length = c ? c->length : 1;
-                for (std::size_t i = 0; i < length; ++i)
-                    appendHexEscape(static_cast<unsigned char>(text[at + i]));
-                at += length;
-            } else if (text[at] == '"' || text[at] == '\\') {
-                out_ += '\\';
-                out_ += text[at++];
-                run_ = 0;
-            } else {
-                if (run_ + c->length > kMaxRun) {
-                    out_ += "\\\n";
-                    run_ = 0;
-                }
-                out_.append(text.substr(at, c->length));
-                run_ += c->length;
-                at += c->length;
-            }
-        }
-    }
-
-private:
-    static bool isXmlText(char32_t c)
-    {
-        return (c >= 0x20 || c == '\t') && c != 0xFFFE && c != 0xFFFF;
-    }
-
-    void appendHexEscape(unsigned char byte)
-    {
-        static constexpr std::string_view kHex = "0123456789ABCDEF";
-        out_ += "\\x";
-        out_ += kHex[byte >> 4];
-        out_ += kHex[byte & 0xF];
-        run_ = 3;
-    }
-
-    std::string &out_;
-    std::size_t run_ = 0;
-};
-
-std::string_view shownSymbol(std::string_view symbol)
-{
-    return symbol.empty() ? std::string_view("_") : symbol;
-}
-
 } // namespace
 
 std::string dotId(std::string_view name)
 {
-    if (name.size() <= kMaxRun && (isPlainIdentifier(name) || isNumeral(name)))
+    if (name.size() <= kMaxDotRun && (isPlainIdentifier(name) || isNumeral(name)))
         return std::string(name);
     std::string quoted;
     QuotedText(quoted).append(name);
@@ -166,11 +95,7 @@ std::string stateDiagramDot(const std::vector<TIStruzione> &instructions,
         dot += " [ label = ";
         {
             QuotedText label(dot);
-            label.append(shownSymbol(instruction.SimboloLetto));
-            label.append(",");
-            label.append(shownSymbol(instruction.SimboloScritto));
-            label.append(",");
-            label.append(instruction.Spostamento);
+            appendInstructionLabel(label, instruction);
         }
         dot += "];\n";
     }

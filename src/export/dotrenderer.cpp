@@ -12,6 +12,18 @@
 namespace velmora {
 namespace {
 
+QString firstLine(const QByteArray &output)
+{
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
 // A relative folder in PATH, such as ".", would find a dot in the working folder; and
 // findExecutable() searches all of PATH when it is given no folders.
 QString findDot()
@@ -26,19 +38,9 @@ QString findDot()
                              : QStandardPaths::findExecutable(QStringLiteral("dot"), folders);
 }
 
-QString firstLine(const QByteArray &output)
+QString dotFailure(QProcess &dot)
 {
-    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            return line.trimmed();
-    }
-    return {};
-}
-
-QString failureOf(const QProcess &dot, const QByteArray &errors)
-{
-    if (const QString line = firstLine(errors); !line.isEmpty())
+    if (const QString line = firstLine(dot.readAllStandardError()); !line.isEmpty())
         return line;
     if (dot.exitStatus() == QProcess::CrashExit)
         return QStringLiteral("terminato in modo anomalo");
@@ -47,7 +49,10 @@ QString failureOf(const QProcess &dot, const QByteArray &errors)
     return QStringLiteral("nessun file prodotto");
 }
 
-} // namespace
+QString stoppedAtTimeLimit(std::chrono::seconds timeLimit)
+{
+    return QStringLiteral("interrotto dopo %1 s").arg(timeLimit.count());
+}
 
 RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
                         std::chrono::seconds timeLimit)
@@ -79,7 +84,7 @@ RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
         dot.waitForFinished(-1);
         QFile::remove(outcome.picturePath);
         outcome.result = RenderOutcome::Result::DotTimedOut;
-        outcome.failure = QStringLiteral("interrotto dopo %1 s").arg(timeLimit.count());
+        outcome.failure = stoppedAtTimeLimit(timeLimit);
         return outcome;
     }
 
@@ -89,7 +94,7 @@ RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
         outcome.result = RenderOutcome::Result::Produced;
     } else {
         outcome.result = RenderOutcome::Result::DotFailed;
-        outcome.failure = failureOf(dot, dot.readAllStandardError());
+        outcome.failure = dotFailure(dot);
     }
     return outcome;
 }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+class QProcess;
+
 namespace velmora {
 
 enum class PictureFormat { Png, Svg };
@@ -30,6 +32,18 @@ struct RenderOutcome
 // The window waits for dot, so a diagram dot cannot lay out in reasonable time (tens of
 // thousands of edges) must not freeze it for good.
 inline constexpr std::chrono::seconds kDotTimeLimit{30};
+
+// dot as found in the absolute folders of PATH, never in the working folder; empty when none
+// of them holds it.
+QString findDot();
+
+// Why a run of dot that has ended produced nothing: the first line it wrote on its standard
+// error; when it wrote none, its exit status, "terminato in modo anomalo" (killed) or
+// "nessun file prodotto" (status 0).
+QString dotFailure(QProcess &dot);
+
+// Why a run of dot produced nothing when it was stopped at the time limit: "interrotto dopo N s".
+QString stoppedAtTimeLimit(std::chrono::seconds timeLimit);
 
 // Runs dot on the DOT file to write the picture beside it, under the same name with ".png" or
 // ".svg", and waits until dot has ended. dot is looked up only in the absolute folders of PATH,

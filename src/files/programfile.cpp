@@ -59,7 +59,11 @@ std::string LoadFromFile(const QString &path)
 
 void SaveToFile(const QString &path, std::string_view text)
 {
-    const std::string bytes = withLineRules(text);
+    saveFileBytes(path, withLineRules(text));
+}
+
+void saveFileBytes(const QString &path, std::string_view bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(FileError::Action::Write, path, file.errorString());

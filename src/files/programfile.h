@@ -23,4 +23,8 @@ std::string LoadFromFile(const QString &path);
 // replaced only once the new one is complete, so a failure leaves it whole. Throws FileError.
 void SaveToFile(const QString &path, std::string_view text);
 
+// Writes bytes as they stand, replacing the old file only once the new one is complete.
+// Throws FileError.
+void saveFileBytes(const QString &path, std::string_view bytes);
+
 } // namespace velmora

@@ -7,13 +7,28 @@ namespace velmora {
 
 namespace {
 
-// "Programma Automa|*.vlm" is shown as "Programma Automa (*.vlm)".
-QString nameFilter(const QString &filter)
+// "Programma Automa|*.vlm" is shown as "Programma Automa (*.vlm)"; "A|*.a|B|*.b" as two
+// filters.
+QStringList nameFilters(const QString &filter)
 {
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return filter;
-    return QStringLiteral("%1 (%2)").arg(filter.left(bar), filter.mid(bar + 1));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return {filter};
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters += QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters;
+}
+
+// "png" for a filter "Immagine PNG (*.png)"; empty unless its pattern is one "*.ext".
+QString suffixOf(const QString &nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf(QStringLiteral("(*."));
+    if (open < 0 || !nameFilter.endsWith(QLatin1Char(')')))
+        return {};
+    const QString suffix = nameFilter.mid(open + 3, nameFilter.size() - open - 4);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char(' ')) ? QString()
+                                                                                  : suffix;
 }
 
 } // namespace
@@ -28,9 +43,21 @@ bool FileDialog::Execute()
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(kind_ == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(nameFilter(Filter));
+    const QStringList filters = nameFilters(Filter);
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1)
                                                                     : DefaultExt);
+    if (filters.size() > 1) {
+        // A name typed without extension takes that of the filter chosen.
+        const auto followFilter = [&dialog](const QString &filter) {
+            if (const QString suffix = suffixOf(filter); !suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        };
+        const QString first = filters.value(FilterIndex - 1, filters.constFirst());
+        dialog.selectNameFilter(first);
+        followFilter(first);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     const QFileInfo start(FileName);
     if (!FileName.isEmpty() && (start.isAbsolute() || lastFolder_.isEmpty()))
         dialog.setDirectory(start.absolutePath());
@@ -42,6 +69,7 @@ bool FileDialog::Execute()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();
+    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     lastFolder_ = QFileInfo(FileName).absolutePath();
     return true;
 }

@@ -6,10 +6,12 @@ class QWidget;
 
 namespace velmora {
 
-// An open or save dialog that is set up before each use: Filter ("description|*.ext"),
-// DefaultExt (".ext", given to a typed name without extension) and FileName (the starting name;
-// after Execute, the chosen path). It uses the desktop's own dialog where there is one, opens
-// in the folder last chosen in it, and the save dialog asks before it replaces a file.
+// An open or save dialog that is set up before each use: Filter ("description|*.ext", or
+// several such pairs joined by "|"), DefaultExt (".ext", given to a typed name without
+// extension), FilterIndex (of several filters, the one shown first, counted from 1; after
+// Execute, the one chosen) and FileName (the starting name; after Execute, the chosen path). It
+// uses the desktop's own dialog where there is one, opens in the folder last chosen in it, and the
+// save dialog asks before it replaces a file.
 class FileDialog final
 {
 public:
@@ -19,6 +21,7 @@ public:
 
     QString Filter;
     QString DefaultExt;
+    int FilterIndex = 1;
     QString FileName;
 
     // Shows the dialog; true when the user chose a file, false when they cancelled.

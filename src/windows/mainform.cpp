@@ -2,6 +2,7 @@
 
 #include "files/editortext.h"
 #include "machine/texttable.h"
+#include "windows/diagramwindow.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/errorreport.h"
@@ -82,6 +83,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
     // Made before the form: setting up cmbDelay already runs cmbDelayChange.
     , tmrDelay(new FormTimer(100, false, this))
+    , frmDiagramma_(std::make_unique<TfrmDiagramma>())
 {
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
@@ -211,12 +213,14 @@ void TfrmMain::CompilaProgramma()
     }
     showCurrentState();
     cmbFontSizeSelect();
+    frmDiagramma_->showProgram(machine_.Istruzioni(), machine_.Stati());
     EvidenziaIstruzione();
 }
 
 void TfrmMain::EvidenziaIstruzione()
 {
     const std::optional<std::size_t> row = machine_.EvidenziaIstruzione();
+    frmDiagramma_->showPosition(machine_.currentState(), row);
     if (!row)
         return;
     const QModelIndex index = instructionModel_->index(static_cast<int>(*row), 0);
@@ -249,6 +253,7 @@ void TfrmMain::btnStepClick()
             showRunIndicator(clRed);
             break;
         case StepOutcome::Applied:
+            frmDiagramma_->showApplied(*machine_.appliedInstruction());
             showCurrentState();
             EvidenziaIstruzione();
             RidisegnaNastro();

@@ -19,6 +19,7 @@ namespace velmora {
 class FileDialog;
 class FormTimer;
 class InstructionTableModel;
+class TfrmDiagramma;
 class TfrmSplash;
 
 // The main window: the program editor, the machine's execution views and the export page. It
@@ -38,7 +39,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Also ends a run at full speed, whose loop would otherwise keep the program alive.
+    // Also ends a run at full speed, whose loop would otherwise keep the program alive, and
+    // closes the diagram window.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -58,6 +60,7 @@ private:
     void btnResetClick();
     void cmbEsempiChange();
     void btnEsportaDOTClick();
+    void btnDiagrammaClick();
 
     // The tape view, which paints itself, and its buttons.
     void pnlNastroMouseDown(int cell);
@@ -109,6 +112,8 @@ private:
     FormTimer *tmrDelay;
     TfrmSplash *frmSplash = nullptr;
     bool shown_ = false;
+    // Made hidden with the window; told every compile, step and change of state or head.
+    std::unique_ptr<TfrmDiagramma> frmDiagramma_;
 };
 
 } // namespace velmora

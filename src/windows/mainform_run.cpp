@@ -1,6 +1,7 @@
 // Run control of the main window: runs at full speed and on the ticks of tmrDelay.
 #include "windows/mainform.h"
 
+#include "windows/diagramwindow.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/errorreport.h"
@@ -87,6 +88,7 @@ void TfrmMain::showRunIndicator(const QColor &colour)
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     machine_.setInEsecuzione(false);
+    frmDiagramma_->close();
     QWidget::closeEvent(event);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
 # would: watches the title picture come and go, picks the example "Compattatore", runs it to its
-# halt, exports its diagram, keeps a picture of each page, and closes the window.
+# halt, exports its diagram, follows three steps in the diagram window, keeps a picture of each
+# page and of the diagram, and closes the main window, which closes the diagram too.
 #
 #   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui
 #
@@ -60,7 +61,7 @@ wait_for() {
 # "x y width height anchors" of every control the test uses, as the form designs it; a page's
 # rectangle is its design size.
 declare -A design
-for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia shpRun btnEsportaDOT \
+for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia btnStep shpRun btnEsportaDOT btnDiagramma \
     txtLogVarie; do
     design[$name]=$("$windowtool" form "$form" "$name") || fail "no control $name in $form"
 done
@@ -68,7 +69,8 @@ done
 # --- the X server --------------------------------------------------------------------------
 
 exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Wide enough for the diagram window beside the main window.
+Xvfb -displayfd "$display_fd" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {display_fd}>&-
 wait_for 20 "Xvfb to start" test -s "$work/display"
@@ -263,6 +265,30 @@ grep -qx 'Ritorna -> FINE \[ label = "A,A,-"\];' "$work/esempi/compattatore.grf"
 log_rect() { rect_of txtLogVarie 2; }
 wait_for 10 "the export's lines in the log txtLogVarie" at_least 1000 "$main" $(log_rect) 000000
 "$windowtool" shot "$main" "$shots/varie.png"
+
+# --- the diagram window, beside the main window, following three steps ---------------------
+
+diagram_title="Diagramma degli stati"
+click "$main" $(centre_of btnDiagramma)
+wait_for 10 "the window \"$diagram_title\" to show" is_shown "$diagram_title"
+diagram=$(shown_window_named "$diagram_title")
+xdotool windowmove "$main" 0 0
+xdotool windowmove "$diagram" 790 0 windowsize "$diagram" 1120 664
+read -r diagram_w diagram_h < <(window_geometry "$diagram")
+# The drawing, between the row of buttons and the legend, whose colour words show the same
+# colours.
+drawing_rect() { echo "0 50 $diagram_w $((diagram_h - 150))"; }
+# The start state is current: its node is yellow once dot has laid the diagram out.
+wait_for 30 "the diagram with its yellow start state" \
+    at_least 100 "$diagram" $(drawing_rect) ffff00
+show_page 1 "Esecuzione" is_esecuzione
+for _ in 1 2 3; do
+    click "$main" $(centre_of btnStep)
+done
+# The edge of the instruction just applied is blue.
+wait_for 10 "the diagram to mark the instruction just applied" \
+    at_least 10 "$diagram" $(drawing_rect) 0050d0
+"$windowtool" shot "$diagram" "$shots/diagramma.png"
 
 # --- page "Programma" and the end ------------------------------------------------------------
 

@@ -28,23 +28,6 @@ namespace {
 // Long enough for a fake dot to start and end on a loaded machine, short for one that hangs.
 constexpr std::chrono::seconds kTestDotTimeLimit{3};
 
-// A stand-in for dot: a shell script, executable.
-void writeScript(const QString &path, const QByteArray &body)
-{
-    writeBytes(path, body.startsWith("#!") ? body : "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// A folder to put on PATH: it holds a fake dot running script, or no dot when script is empty.
-QString binFolder(const QTemporaryDir &dir, const QByteArray &script)
-{
-    const QString bin = dir.filePath(QStringLiteral("bin"));
-    QDir().mkdir(bin);
-    if (!script.isEmpty())
-        writeScript(bin + QStringLiteral("/dot"), script);
-    return bin;
-}
-
 class WorkingFolder
 {
 public:

@@ -185,6 +185,10 @@ private:
             resultOrError<std::out_of_range>([&] { return outcomeName(ref_.Passo()); });
         if (fast != ref)
             return ::testing::AssertionFailure() << "step: " << fast << ", expected " << ref;
+        if (ref == "applied" && fast_.appliedInstruction() != ref_.Applied)
+            return ::testing::AssertionFailure()
+                   << "applied instruction " << fast_.appliedInstruction().value_or(SIZE_MAX)
+                   << ", expected " << ref_.Applied;
         stalled_ = ref != "applied";
         coverage.applied += ref == "applied";
         coverage.halted += ref == "halted";

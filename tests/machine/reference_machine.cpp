@@ -200,6 +200,7 @@ StepOutcome ReferenceMachine::Passo()
         InEsecuzione = false;
         return StepOutcome::Halted;
     }
+    Applied = *match;
     const TIStruzione &ins = Istruzioni[*match];
     for (std::size_t i = 0; i < Stati.size(); ++i) {
         if (Stati[i] == ins.StatoFuturo) {

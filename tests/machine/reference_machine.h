@@ -25,6 +25,7 @@ struct ReferenceMachine
     int Testina = 0;
     std::optional<std::size_t> ItemIndex; // the selected state, if any
     bool InEsecuzione = false;
+    std::size_t Applied = 0; // the instruction of the latest applied step
 
     void CompilaProgramma(const std::string &text);
     void LeggiNastroIniziale(const std::string &statement);
