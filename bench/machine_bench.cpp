@@ -1,7 +1,7 @@
 #include "machine/diagnostics.h"
 #include "machine/macchina.h"
-#include "ratios.h"
 #include "machine/runhistory.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

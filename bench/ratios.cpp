@@ -107,7 +107,8 @@ int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios (CPU time per iteration unless marked wall, the median when repeated):\n");
+    std::printf(
+        "\nRatios (CPU time per iteration unless marked wall, the median when repeated):\n");
     bool allPass = true;
     for (const auto &ratio : ratios)
         allPass = printRatio(ratio, reporter) && allPass;

@@ -1,8 +1,8 @@
 #include "machine/examples.h"
 #include "machine/macchina.h"
-#include "windows/diagramwindow.h"
 #include "ratios.h"
 #include "support/child.h"
+#include "windows/diagramwindow.h"
 #include "windows/mainform.h"
 #include "windows/tapeview.h"
 

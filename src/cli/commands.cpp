@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
 #include "cli/arguments.h"
-#include "files/fileerror.h"
 #include "cli/gradereport.h"
 #include "cli/grading.h"
-#include "files/programfile.h"
 #include "cli/textformats.h"
+#include "files/fileerror.h"
+#include "files/programfile.h"
 
 #include <QFile>
 

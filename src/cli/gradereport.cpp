@@ -1,7 +1,7 @@
 #include "cli/gradereport.h"
 
-#include "testcases/tapetext.h"
 #include "cli/textformats.h"
+#include "testcases/tapetext.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "testcases/caserun.h"
 #include "machine/macchina.h"
+#include "testcases/caserun.h"
 #include "testcases/testfile.h"
 
 #include <cstddef>

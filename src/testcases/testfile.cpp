@@ -1,7 +1,7 @@
 #include "testcases/testfile.h"
 
-#include "textrules/linerules.h"
 #include "machine/programtext.h"
+#include "textrules/linerules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/colours.h"
 #include "export/livediagram.h"
+#include "windows/colours.h"
 
 #include <QByteArray>
 #include <QColor>

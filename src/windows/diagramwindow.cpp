@@ -1,12 +1,12 @@
 #include "windows/diagramwindow.h"
 
 #include "export/dotlayout.h"
-#include "windows/errorreport.h"
 #include "export/exportlog.h"
-#include "windows/filedialog.h"
-#include "windows/formdesign.h"
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
+#include "windows/errorreport.h"
+#include "windows/filedialog.h"
+#include "windows/formdesign.h"
 
 #include <QBuffer>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "windows/diagrampicture.h"
 #include "export/dotrenderer.h"
-#include "machine/istruzione.h"
 #include "export/livediagram.h"
+#include "machine/istruzione.h"
+#include "windows/diagrampicture.h"
 
 #include <QElapsedTimer>
 #include <QSvgRenderer>

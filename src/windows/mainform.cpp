@@ -2,9 +2,9 @@
 
 #include "files/editortext.h"
 #include "machine/texttable.h"
-#include "windows/diagramwindow.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
+#include "windows/diagramwindow.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"

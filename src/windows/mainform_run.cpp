@@ -1,9 +1,9 @@
 // Run control of the main window: runs at full speed and on the ticks of tmrDelay.
 #include "windows/mainform.h"
 
-#include "windows/diagramwindow.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
+#include "windows/diagramwindow.h"
 #include "windows/errorreport.h"
 #include "windows/formtimer.h"
 

@@ -1,5 +1,5 @@
-#include "machine/examples.h"
 #include "export/livediagram.h"
+#include "machine/examples.h"
 #include "machine/macchina.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "machine/examples.h"
-#include "reference_machine.h"
 #include "machine/runhistory.h"
 #include "machine/tracecsv.h"
+#include "reference_machine.h"
 
 #include <gtest/gtest.h>
 

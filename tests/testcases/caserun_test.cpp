@@ -1,5 +1,5 @@
-#include "testcases/caserun.h"
 #include "machine/examples.h"
+#include "testcases/caserun.h"
 #include "testcases/tapetext.h"
 #include "testcases/verdicttext.h"
 

@@ -1,10 +1,10 @@
+#include "machine/examples.h"
+#include "machine/macchina.h"
+#include "support/windowtesting.h"
 #include "windows/diagrampicture.h"
 #include "windows/diagramview.h"
 #include "windows/diagramwindow.h"
-#include "machine/examples.h"
-#include "machine/macchina.h"
 #include "windows/mainform.h"
-#include "support/windowtesting.h"
 
 #include "support/searchpath.h"
 #include "support/testfiles.h"
