@@ -2,6 +2,8 @@
 #include "machine/macchina.h"
 #include "ratios.h"
 #include "support/child.h"
+#include "support/windowtesting.h"
+#include "windows/diagramview.h"
 #include "windows/diagramwindow.h"
 #include "windows/mainform.h"
 #include "windows/tapeview.h"
@@ -12,10 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +36,22 @@ std::string bouncer()
         text += ",0";
     text += ",b\n(L,a,R,a,>)\n(R,0,R,0,>)\n(R,b,L,b,<)\n(L,0,L,0,<)\n";
     return text;
+}
+
+// Runs the event loop until done() or for at most limitMs milliseconds, asleep while no event
+// comes; true when done.
+bool waitFor(const std::function<bool()> &done, int limitMs)
+{
+    QTimer wake; // ends each wait for events in time to check the limit
+    wake.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 void showExposed(QWidget &widget)
@@ -130,24 +151,84 @@ void BM_FullSpeedRunWithDiagram(benchmark::State &state)
     TfrmDiagramma *diagram = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets())
         diagram = diagram ? diagram : qobject_cast<TfrmDiagramma *>(widget);
-    QElapsedTimer waited;
-    waited.start();
-    while (diagram && diagram->shownSvg().isEmpty() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (!diagram || diagram->shownSvg().isEmpty()) {
+    if (!diagram || !waitFor([diagram] { return !diagram->shownSvg().isEmpty(); }, 30000)) {
         state.SkipWithError("the diagram was not drawn (is Graphviz installed?)");
         return;
     }
     const QByteArray before = diagram->shownSvg();
     runAtFullSpeed(state, *window);
     // The drawing follows the run, the latest step at the latest one frame later.
-    waited.restart();
-    while (diagram->shownSvg() == before && waited.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (diagram->shownSvg() == before)
+    if (!waitFor([diagram, &before] { return diagram->shownSvg() != before; }, 1000))
         state.SkipWithError("the diagram did not follow the run");
 }
 BENCHMARK(BM_FullSpeedRunWithDiagram);
+
+// Where a run is: the current state, the instruction just applied and the one that applies next.
+struct Position
+{
+    std::size_t state;
+    std::size_t applied;
+    std::size_t next;
+};
+
+// Recolours the diagram of program in the diagram window as it opens, fitted to the window, once
+// per iteration: back and forth between two positions, each time until the window has painted.
+void recolour(benchmark::State &state, const std::string &program,
+              const std::array<Position, 2> &positions)
+{
+    Macchina machine;
+    machine.CompilaProgramma(program);
+    TfrmDiagramma diagram;
+    diagram.showProgram(machine.Istruzioni(), machine.Stati());
+    showExposed(diagram);
+    // The button to save the picture turns on once the drawing is shown.
+    const auto *save = child<QPushButton>(diagram, "btnSalvaImmagine");
+    if (!waitFor([save] { return save->isEnabled(); }, 60000)) {
+        state.SkipWithError("the diagram was not drawn (is Graphviz installed?)");
+        return;
+    }
+    // The first paint draws the drawing itself, once.
+    diagram.repaint();
+    QCoreApplication::processEvents();
+
+    int paints = 0;
+    const PaintWatch watch(child<DiagramView>(diagram, "pnlDiagramma")->viewport(),
+                           [&paints] { ++paints; });
+    std::size_t iteration = 0;
+    for (auto _ : state) {
+        const Position &at = positions[iteration++ % 2];
+        const int before = paints;
+        diagram.showApplied(at.applied);
+        diagram.showPosition(at.state, at.next);
+        if (!waitFor([&paints, before] { return paints != before; }, 5000)) {
+            state.SkipWithError("the window did not paint the new marks");
+            return;
+        }
+    }
+}
+
+// Each recolour waits for the window's spacing of recolours, which costs time but no CPU.
+constexpr int kRecolours = 60;
+
+// Example 1, between PARI and DISPARI.
+void BM_RecolourSmallDiagram(benchmark::State &state)
+{
+    recolour(state, std::string(kExamples[0]), {{{0, 3, 1}, {1, 1, 3}}});
+}
+BENCHMARK(BM_RecolourSmallDiagram)->Iterations(kRecolours);
+
+// A chain of 2000 states, each leading to the next, around its middle, in view when fitted.
+void BM_RecolourLargeDiagram(benchmark::State &state)
+{
+    constexpr std::size_t kStates = 2000;
+    std::string chain = "I=1\n";
+    for (std::size_t i = 0; i + 1 < kStates; ++i)
+        chain += "(q" + std::to_string(i) + ",1,q" + std::to_string(i + 1) + ",1,>)\n";
+    constexpr std::size_t kMiddle = kStates / 2;
+    recolour(state, chain,
+             {{{kMiddle, kMiddle - 1, kMiddle}, {kMiddle + 1, kMiddle, kMiddle + 1}}});
+}
+BENCHMARK(BM_RecolourLargeDiagram)->Iterations(kRecolours);
 
 } // namespace
 } // namespace velmora
@@ -159,11 +240,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     using velmora::bench::Bound;
     using velmora::bench::Quantity;
+    // Google Benchmark names a benchmark that runs a fixed count of iterations after the count.
+    const std::string iterations = "/iterations:" + std::to_string(velmora::kRecolours);
+    const std::string largeRecolour = "BM_RecolourLargeDiagram" + iterations;
+    const std::string smallRecolour = "BM_RecolourSmallDiagram" + iterations;
     return velmora::bench::runAndCompare(
         argc, argv,
         {
             {"BM_PaintHeadFar", "BM_PaintHeadNear", Quantity::Time, Bound::AtMost, 1.5},
             {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
             {"BM_FullSpeedRunWithDiagram", "BM_FullSpeedRun", Quantity::Rate, Bound::AtLeast, 0.9},
+            {largeRecolour, smallRecolour, Quantity::Time, Bound::AtMost, 5},
         });
 }

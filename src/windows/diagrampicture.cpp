@@ -2,10 +2,14 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <ranges>
 
 namespace velmora {
 namespace {
+
+// Wide enough to cover the antialiased rim of the plain glyphs at any zoom that shows them.
+const QString kKnockoutWidth = QStringLiteral("1.5");
 
 std::vector<QDomElement> childElements(const QDomElement &parent)
 {
@@ -36,6 +40,7 @@ bool DiagramPicture::load(const QByteArray &svg, const LiveDiagram &diagram)
     for (std::size_t k = 0; k < diagram.edges; ++k)
         edges_.push_back(groups.value(QString::fromStdString(edgeId(k))));
     places_ = diagram.places;
+    graph_ = document.documentElement().firstChildElement(QStringLiteral("g"));
     document_ = document;
     return true;
 }
@@ -43,15 +48,45 @@ bool DiagramPicture::load(const QByteArray &svg, const LiveDiagram &diagram)
 void DiagramPicture::clear()
 {
     document_.clear();
+    graph_.clear();
     nodes_.clear();
     edges_.clear();
     places_.clear();
     saved_.clear();
+    marked_.clear();
 }
 
 QByteArray DiagramPicture::bytes() const
 {
     return document_.toByteArray(-1);
+}
+
+QByteArray DiagramPicture::markedBytes() const
+{
+    if (document_.isNull())
+        return {};
+    QDomDocument marked;
+    QDomNode parent = marked.appendChild(marked.importNode(document_.documentElement(), false));
+    if (!graph_.isNull())
+        parent = parent.appendChild(marked.importNode(graph_, false));
+    for (const Marked &group : marked_) {
+        QDomElement copy = marked.importNode(group.group, true).toElement();
+        if (group.edge) {
+            for (QDomElement text = copy.firstChildElement(QStringLiteral("text")); !text.isNull();
+                 text = copy.firstChildElement(QStringLiteral("text")))
+                copy.removeChild(text);
+            for (const Marked::Line &line : group.lines) {
+                QDomElement knockout = marked.importNode(line.plain, true).toElement();
+                knockout.setAttribute(QStringLiteral("fill"), QStringLiteral("white"));
+                knockout.setAttribute(QStringLiteral("stroke"), QStringLiteral("white"));
+                knockout.setAttribute(QStringLiteral("stroke-width"), kKnockoutWidth);
+                copy.appendChild(knockout);
+                copy.appendChild(marked.importNode(line.shown, true));
+            }
+        }
+        parent.appendChild(copy);
+    }
+    return marked.toByteArray(-1);
 }
 
 void DiagramPicture::mark(const DiagramMarks &marks)
@@ -63,6 +98,7 @@ void DiagramPicture::mark(const DiagramMarks &marks)
             saved.element.removeAttribute(saved.name);
     }
     saved_.clear();
+    marked_.clear();
 
     if (marks.next && *marks.next < places_.size())
         markEdge(places_[*marks.next], kNextColour, QStringLiteral("2"));
@@ -71,7 +107,10 @@ void DiagramPicture::mark(const DiagramMarks &marks)
         markEdge(places_[*marks.applied], kAppliedColour, QStringLiteral("3"));
     if (marks.state && *marks.state < nodes_.size()) {
         const QString fill = (marks.halted ? clRed : clYellow).name();
-        for (const QDomElement &shape : childElements(nodes_[*marks.state])) {
+        const QDomElement &node = nodes_[*marks.state];
+        if (!node.isNull())
+            marked_.emplace_back(node, false);
+        for (const QDomElement &shape : childElements(node)) {
             if (shape.tagName() != u"title" && shape.tagName() != u"text")
                 set(shape, QStringLiteral("fill"), fill);
         }
@@ -82,8 +121,14 @@ void DiagramPicture::markEdge(const LiveDiagram::Place &place, const QColor &col
                               const QString &width)
 {
     const QString name = colour.name();
+    const QDomElement &edge = edges_[place.edge];
+    if (edge.isNull())
+        return;
+    auto marked = std::ranges::find(marked_, edge, &Marked::group);
+    if (marked == marked_.end())
+        marked = marked_.emplace(marked_.end(), edge, true);
     std::size_t line = 0;
-    for (const QDomElement &part : childElements(edges_[place.edge])) {
+    for (const QDomElement &part : childElements(edge)) {
         const QString tag = part.tagName();
         if (tag == u"path") {
             set(part, QStringLiteral("stroke"), name);
@@ -92,6 +137,9 @@ void DiagramPicture::markEdge(const LiveDiagram::Place &place, const QColor &col
             set(part, QStringLiteral("stroke"), name);
             set(part, QStringLiteral("fill"), name);
         } else if (tag == u"text" && line++ == place.line) {
+            // Applied and next may be the same instruction: its plain copy is taken once.
+            if (std::ranges::find(marked->lines, part, &Marked::Line::shown) == marked->lines.end())
+                marked->lines.push_back({part, part.cloneNode(true).toElement()});
             set(part, QStringLiteral("fill"), name);
             set(part, QStringLiteral("font-weight"), QStringLiteral("bold"));
         }

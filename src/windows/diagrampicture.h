@@ -32,7 +32,8 @@ struct DiagramMarks
 
 // dot's SVG drawing of a LiveDiagram, kept as a document and recoloured in place: the marks
 // change the fill of the current state's node, the stroke of the edges of the applied and the
-// next instruction, and the colour of their label lines.
+// next instruction, and the colour of their label lines. The marked groups alone also make a
+// small drawing of their own, to draw over the unmarked one.
 class DiagramPicture
 {
 public:
@@ -43,7 +44,12 @@ public:
 
     // Puts back the colours that the previous marks changed, then applies these.
     void mark(const DiagramMarks &marks);
+    // The whole drawing, marks included; empty while there is none.
     QByteArray bytes() const;
+    // A drawing of the same size with only what the marks changed: the marked node whole, and
+    // each marked edge with only its marked label lines, each over a white copy of the line as
+    // dot drew it, so that none of the plain text shows around the bold one.
+    QByteArray markedBytes() const;
 
 private:
     // One attribute as it was before a mark changed it.
@@ -54,14 +60,35 @@ private:
         std::optional<QString> value;
     };
 
+    // A group that the marks changed and, for an edge, its marked label lines, each with a
+    // detached copy of it as it was.
+    struct Marked
+    {
+        struct Line
+        {
+            QDomElement shown;
+            QDomElement plain;
+        };
+        Marked(const QDomElement &group, bool edge)
+            : group(group)
+            , edge(edge)
+        {}
+
+        QDomElement group;
+        bool edge;
+        std::vector<Line> lines;
+    };
+
     void set(QDomElement element, const QString &name, const QString &value);
     void markEdge(const LiveDiagram::Place &place, const QColor &colour, const QString &width);
 
     QDomDocument document_;
+    QDomElement graph_; // the group that holds the nodes and edges
     std::vector<QDomElement> nodes_;
     std::vector<QDomElement> edges_;
     std::vector<LiveDiagram::Place> places_;
     std::vector<Saved> saved_;
+    std::vector<Marked> marked_;
 };
 
 } // namespace velmora

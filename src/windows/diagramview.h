@@ -3,14 +3,16 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-class QGraphicsSvgItem;
-class QSvgRenderer;
-
 namespace velmora {
 
-// Shows an SVG drawing that the user zooms with Ctrl and the wheel and pans by dragging. It
-// starts fitted to the view and stays fitted, through resizes and new drawings, until the user
-// zooms; then it keeps that zoom, also for new drawings, until fitToWindow.
+class SvgLayer;
+class TiledDrawing;
+
+// Shows an SVG drawing with highlights over it, which the user zooms with Ctrl and the wheel
+// and pans by dragging. It starts fitted to the view and stays fitted, through resizes and new
+// drawings, until the user zooms; then it keeps that zoom, also for new drawings, until
+// fitToWindow. The drawing is drawn once per zoom and kept, so that a paint costs what the
+// highlights cost, however large the drawing.
 class DiagramView final : public QGraphicsView
 {
     Q_OBJECT
@@ -19,8 +21,10 @@ class DiagramView final : public QGraphicsView
 public:
     explicit DiagramView(QWidget *parent = nullptr);
 
-    // Shows what renderer draws, now and whenever it loads other content of the same size.
-    void showDrawing(QSvgRenderer *renderer);
+    // Shows drawing with highlights over it. Both stay the caller's, and drawing stays as it is
+    // until clearDrawing; highlightsChanged shows a change of the highlights.
+    void showDrawing(SvgLayer &drawing, SvgLayer &highlights);
+    void highlightsChanged();
     void clearDrawing();
 
     double zoom() const { return transform().m11(); }
@@ -40,7 +44,7 @@ private:
     void fit();
 
     QGraphicsScene scene_;
-    QGraphicsSvgItem *drawing_ = nullptr;
+    TiledDrawing *drawing_ = nullptr;
     bool fitted_ = true;
 };
 

@@ -74,10 +74,11 @@ void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
         return;
     }
     stopLayout();
-    picture_.clear();
-    shownMarks_.reset();
-    shownSvg_.clear();
     ui->pnlDiagramma->clearDrawing();
+    picture_.clear();
+    drawing_.clear();
+    highlights_.clear();
+    shownMarks_.reset();
     ui->btnSalvaImmagine->setEnabled(false);
     if (istruzioni.empty()) {
         layoutPending_ = false;
@@ -165,7 +166,8 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
         showMessage(exportlog::rendered(outcome));
         return;
     }
-    if (!picture_.load(svg, diagram_)) {
+    if (!picture_.load(svg, diagram_) || !drawing_.load(svg)) {
+        picture_.clear();
         RenderOutcome unreadable = outcome;
         unreadable.result = RenderOutcome::Result::DotFailed;
         unreadable.failure = QStringLiteral("disegno SVG non leggibile");
@@ -175,7 +177,7 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
     showMessage({});
     shownMarks_.reset();
     refresh();
-    ui->pnlDiagramma->showDrawing(&renderer_);
+    ui->pnlDiagramma->showDrawing(drawing_, highlights_);
     ui->btnSalvaImmagine->setEnabled(true);
 }
 
@@ -201,8 +203,8 @@ void TfrmDiagramma::refresh()
     QElapsedTimer clock;
     clock.start();
     picture_.mark(marks_);
-    shownSvg_ = picture_.bytes();
-    renderer_.load(shownSvg_);
+    highlights_.load(picture_.markedBytes());
+    ui->pnlDiagramma->highlightsChanged();
     shownMarks_ = marks_;
     // The window paints the new colours later; its last update stands for that one.
     refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
@@ -212,7 +214,7 @@ void TfrmDiagramma::refresh()
 void TfrmDiagramma::btnSalvaImmagineClick()
 {
     reportErrors(this, [this] {
-        if (shownSvg_.isEmpty())
+        if (picture_.isEmpty())
             return;
         dlgSave->Filter = QStringLiteral("Disegno SVG|*.svg|Immagine PNG|*.png");
         dlgSave->DefaultExt = QStringLiteral(".svg");
@@ -227,7 +229,7 @@ void TfrmDiagramma::btnSalvaImmagineClick()
             png = dlgSave->FilterIndex == 2;
             path += png ? QStringLiteral(".png") : QStringLiteral(".svg");
         }
-        const QByteArray bytes = png ? pngBytes() : shownSvg_;
+        const QByteArray bytes = png ? pngBytes() : picture_.bytes();
         saveFileBytes(path,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
@@ -236,13 +238,17 @@ void TfrmDiagramma::btnSalvaImmagineClick()
 // The whole drawing at the zoom shown, but never smaller than its own size.
 QByteArray TfrmDiagramma::pngBytes()
 {
-    const QSizeF size = renderer_.defaultSize();
+    const QRectF bounds = drawing_.bounds();
     const double scale = std::min(std::max(1.0, ui->pnlDiagramma->zoom()),
-                                  kMaxPngSide / std::max(size.width(), size.height()));
-    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                                  kMaxPngSide / std::max(bounds.width(), bounds.height()));
+    QImage image((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderer_.render(&painter);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.topLeft());
+    drawing_.draw(painter, bounds);
+    highlights_.draw(painter, bounds);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

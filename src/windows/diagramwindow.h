@@ -4,9 +4,9 @@
 #include "export/livediagram.h"
 #include "machine/istruzione.h"
 #include "windows/diagrampicture.h"
+#include "windows/svglayer.h"
 
 #include <QElapsedTimer>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,7 +51,7 @@ public:
     void showApplied(std::size_t instruction);
 
     // The drawing as it is shown, marks included, as SVG; empty while there is none.
-    const QByteArray &shownSvg() const { return shownSvg_; }
+    QByteArray shownSvg() const { return picture_.bytes(); }
 
 protected:
     // Also measures how long the window takes to paint and show the changes of a recolour.
@@ -80,15 +80,17 @@ private:
     std::unique_ptr<Ui::TfrmDiagramma> ui;
     DotLayout *layout_;
     std::unique_ptr<FileDialog> dlgSave;
-    QSvgRenderer renderer_;
+    // The marks are kept in picture_ for saving, and shown as a small drawing of the marked
+    // parts, highlights_, over the unmarked drawing_, which is drawn only once per zoom.
     DiagramPicture picture_;
+    SvgLayer drawing_;
+    SvgLayer highlights_;
     LiveDiagram diagram_;
     std::size_t instructions_ = 0;
     // A diagram waits for dot until the window shows.
     bool layoutPending_ = false;
     DiagramMarks marks_;
     std::optional<DiagramMarks> shownMarks_;
-    QByteArray shownSvg_;
     QTimer refreshTimer_;
     QElapsedTimer sinceRefresh_;
     std::chrono::nanoseconds refreshCost_{0};

@@ -12,16 +12,21 @@
 #include <QDomDocument>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 namespace velmora {
@@ -109,6 +114,50 @@ Drawing readDrawing(const QByteArray &svg)
     drawing.states.sort();
     drawing.edges.sort();
     return drawing;
+}
+
+// What the view has painted on the screen so far, read from the window's backing store, unlike
+// QWidget::grab, which paints the whole view anew.
+QImage shownOnScreen(const DiagramView &view)
+{
+    QWidget *viewport = view.viewport();
+    const QPoint corner = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), corner.x(), corner.y(), viewport->width(),
+                     viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole document drawn by the SVG renderer in one go, where the view shows it.
+QImage drawnWhole(const DiagramView &view, const QByteArray &svg)
+{
+    QSvgRenderer renderer(svg);
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setTransform(view.viewportTransform());
+    renderer.render(&painter, renderer.viewBoxF());
+    return image;
+}
+
+// At most one pixel in a thousand differs clearly: where a mark overlaps its neighbours, they are
+// stacked in another order, and antialiasing and rounding differ a little everywhere.
+bool looksTheSame(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q))}) > 96;
+        }
+    }
+    return count * 1000 < a.width() * a.height();
 }
 
 TfrmDiagramma *diagramWindow()
@@ -218,6 +267,36 @@ private slots:
         // Only colours changed: the same drawing, not a new layout, and shown.
         QCOMPARE(drawing.edges, readDrawing(before).edges);
         QTRY_VERIFY(paints > 0);
+    }
+
+    // The screen shows what the recoloured document draws, at any zoom and across the tiles that
+    // the view keeps, also after a step has moved the marks.
+    void theScreenShowsTheMarkedDrawing_data()
+    {
+        QTest::addColumn<int>("zoomSteps");
+        QTest::addRow("fitted") << 0;
+        QTest::addRow("zoomed in, several tiles") << 4;
+        QTest::addRow("zoomed out") << -3;
+    }
+    void theScreenShowsTheMarkedDrawing()
+    {
+        QFETCH(int, zoomSteps);
+        QVERIFY(openDiagram(parity()));
+        TfrmDiagramma *diagram = diagramWindow();
+        auto *view = child<DiagramView>(*diagram, "pnlDiagramma");
+        for (int i = 0; i < std::abs(zoomSteps); ++i)
+            zoomSteps > 0 ? view->zoomIn() : view->zoomOut();
+        clickPage(*window, 1);
+        for (int step = 0; step < 3; ++step) {
+            if (step > 0) {
+                const QByteArray before = diagram->shownSvg();
+                clickButton(*window, "btnStep");
+                QTRY_VERIFY(diagram->shownSvg() != before);
+            }
+            // The paint follows the recolour in the event loop.
+            QTRY_VERIFY2(looksTheSame(shownOnScreen(*view), drawnWhole(*view, diagram->shownSvg())),
+                         qPrintable(QStringLiteral("after %1 steps").arg(step)));
+        }
     }
 
     void aRecompileReplacesTheDiagram()
