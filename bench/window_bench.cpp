@@ -1,11 +1,16 @@
+#include "files/editortext.h"
+#include "machine/diagnostics.h"
 #include "machine/examples.h"
 #include "machine/macchina.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
+#include "windows/diagnosisbutton.h"
 #include "windows/diagramview.h"
 #include "windows/diagramwindow.h"
 #include "windows/mainform.h"
+#include "windows/programdiagnosis.h"
+#include "windows/programeditor.h"
 #include "windows/tapeview.h"
 
 #include <QApplication>
@@ -229,6 +234,113 @@ void BM_RecolourLargeDiagram(benchmark::State &state)
              {{{kMiddle, kMiddle - 1, kMiddle}, {kMiddle + 1, kMiddle, kMiddle + 1}}});
 }
 BENCHMARK(BM_RecolourLargeDiagram)->Iterations(kRecolours);
+// The largest program that loads, 5 MiB, one instruction a line, every fourth line skipped for
+// a missing comma: the view always has findings to mark.
+QString largestProgramWithTypos()
+{
+    constexpr qsizetype kLargestFile = 5 * 1024 * 1024;
+    QString text;
+    for (int i = 0;; ++i) {
+        const QString line = QStringLiteral("(s%1,%2,s%3,%4%5>)\n")
+                                 .arg(i)
+                                 .arg(i % 2)
+                                 .arg(i + 1)
+                                 .arg((i + 1) % 2)
+                                 .arg(i % 4 == 0 ? QLatin1Char(' ') : QLatin1Char(','));
+        if (text.size() + line.size() > kLargestFile)
+            return text;
+        text += line;
+    }
+}
+
+// The program editor at its size in the window, with that program, diagnosed, and the cursor in
+// its middle; the summary beside it.
+struct LargestProgram
+{
+    LargestProgram()
+    {
+        editor.resize(746, 511);
+        QFont font(QStringLiteral("Courier New"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSize(16);
+        editor.setFont(font);
+        showExposed(editor);
+        editor.setPlainText(largestProgramWithTypos());
+        QTextCursor middle(editor.document()->findBlockByNumber(editor.blockCount() / 2));
+        middle.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
+        editor.setTextCursor(middle);
+        diagnosis.refresh();
+        QCoreApplication::processEvents();
+    }
+
+    // One letter typed into a state's name, or deleted again, and the editor's own work for it
+    // (its repaint) done.
+    void type(bool letter)
+    {
+        QTextCursor cursor = editor.textCursor();
+        if (letter)
+            cursor.insertText(QStringLiteral("x"));
+        else
+            cursor.deletePreviousChar();
+        QCoreApplication::processEvents();
+    }
+
+    ProgramEditor editor;
+    DiagnosisButton summary;
+    ProgramDiagnosis diagnosis{&editor, &summary};
+};
+
+// The whole of what a pause in typing costs, wherever it runs: after a letter typed in the
+// middle (untimed), the diagnostics brought up to date and the text in view marked.
+void BM_EditorKeystroke5MB(benchmark::State &state)
+{
+    LargestProgram program;
+    bool typed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.type(typed = !typed);
+        state.ResumeTiming();
+        program.diagnosis.refresh();
+    }
+    if (program.editor.extraSelections().isEmpty())
+        state.SkipWithError("nothing was marked");
+}
+BENCHMARK(BM_EditorKeystroke5MB)->Unit(benchmark::kMillisecond);
+
+// The same pause as the window takes it: the diagnosis runs in the background, and the CPU time
+// (of this thread) is what the event loop pays, the copy of the text and the marks.
+void BM_EditorPause5MB(benchmark::State &state)
+{
+    LargestProgram program;
+    bool typed = false;
+    bool shown = false;
+    QObject::connect(&program.diagnosis, &ProgramDiagnosis::shown, &program.editor,
+                     [&shown] { shown = true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.type(typed = !typed);
+        shown = false;
+        state.ResumeTiming();
+        program.diagnosis.diagnoseInBackground();
+        while (!shown)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (program.editor.extraSelections().isEmpty())
+        state.SkipWithError("nothing was marked");
+}
+BENCHMARK(BM_EditorPause5MB)->Unit(benchmark::kMillisecond);
+
+// What the window would pay without the incremental update: the editor's text diagnosed afresh.
+void BM_EditorDiagnoseAfresh5MB(benchmark::State &state)
+{
+    LargestProgram program;
+    for (auto _ : state) {
+        Diagnostics fresh;
+        fresh.diagnose(editorTextToBytes(program.editor.toPlainText()));
+        benchmark::DoNotOptimize(fresh.findings().data());
+    }
+}
+BENCHMARK(BM_EditorDiagnoseAfresh5MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
@@ -251,5 +363,8 @@ int main(int argc, char **argv)
             {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
             {"BM_FullSpeedRunWithDiagram", "BM_FullSpeedRun", Quantity::Rate, Bound::AtLeast, 0.9},
             {largeRecolour, smallRecolour, Quantity::Time, Bound::AtMost, 5},
+            {"BM_EditorKeystroke5MB", "BM_EditorDiagnoseAfresh5MB", Quantity::Time, Bound::AtMost,
+             0.25},
+            {"BM_EditorPause5MB", "BM_EditorKeystroke5MB", Quantity::Time, Bound::AtMost, 0.5},
         });
 }

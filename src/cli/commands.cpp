@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/arguments.h"
+#include "cli/findingsreport.h"
 #include "cli/gradereport.h"
 #include "cli/grading.h"
 #include "cli/textformats.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace velmora {
@@ -33,7 +35,7 @@ struct Command
     std::string_view operands;
     std::string_view summary;
     std::span<const OptionSpec> options;
-    int (*run)(const Arguments &args, std::ostream &out);
+    int (*run)(const Arguments &args, std::ostream &out, std::ostream &err);
 };
 
 std::uint64_t stepLimit(const Arguments &args)
@@ -53,7 +55,7 @@ constexpr std::array<OptionSpec, 3> kEseguiOptions{{
     {"--json", "", "il risultato in JSON"},
 }};
 
-int esegui(const Arguments &args, std::ostream &out)
+int esegui(const Arguments &args, std::ostream &out, std::ostream &)
 {
     if (args.operands().size() != 1)
         throw UsageError("«esegui» vuole un programma, e uno solo");
@@ -129,7 +131,7 @@ std::vector<TestCase> readCases(const std::string &file)
     return cases;
 }
 
-int valuta(const Arguments &args, std::ostream &out)
+int valuta(const Arguments &args, std::ostream &out, std::ostream &)
 {
     if (args.operands().size() < 2)
         throw UsageError("«valuta» vuole un file di prove e almeno un programma");
@@ -155,7 +157,51 @@ int valuta(const Arguments &args, std::ostream &out)
     return allPassed ? kExitPassed : kExitFailed;
 }
 
-constexpr std::array<Command, 2> kCommands{{
+constexpr std::array<OptionSpec, 1> kControllaOptions{{
+    {"--json", "", "le segnalazioni in JSON"},
+}};
+
+// Every file is read and told, also after one that cannot be read.
+int controlla(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.operands().empty())
+        throw UsageError("«controlla» vuole almeno un programma");
+    std::optional<JsonWriter> json;
+    if (args.has("--json")) {
+        json.emplace(out);
+        json->beginObject();
+        json->key("programmi");
+        json->beginArray();
+    }
+    int status = kExitPassed;
+    Diagnostics diagnostics;
+    for (const std::string &file : args.operands()) {
+        std::optional<std::string> error;
+        try {
+            diagnostics.diagnose(LoadFromFile(QFile::decodeName(file.c_str())));
+        } catch (const FileError &e) {
+            error = e.what();
+            status = kExitUsage;
+        }
+        if (!error && status == kExitPassed &&
+            std::any_of(diagnostics.findings().begin(), diagnostics.findings().end(),
+                        [](const Finding &f) { return f.severity == Severity::Error; }))
+            status = kExitFailed;
+        if (json)
+            writeFindingsJson(*json, file, error, diagnostics);
+        else if (error)
+            err << kProgram << ": " << terminalText(*error) << "\n";
+        else
+            writeFindingLines(out, file, diagnostics);
+    }
+    if (json) {
+        json->endArray();
+        json->endObject();
+    }
+    return status;
+}
+
+constexpr std::array<Command, 3> kCommands{{
     {"esegui", "PROGRAMMA.vlm",
      "Esegue un programma sul suo nastro o su quello dato, fino a quando nessuna istruzione si\n"
      "  applica o al limite di passi, e mostra i passi applicati, se la macchina si è fermata,\n"
@@ -167,13 +213,19 @@ constexpr std::array<Command, 2> kCommands{{
      "  programmi e delle prove, poi il motivo di ogni prova non superata. I programmi sono\n"
      "  controllati in parallelo.",
      kValutaOptions, valuta},
+    {"controlla", "PROGRAMMA.vlm...",
+     "Dice che cosa il compilatore fa di ogni programma: le istruzioni ignorate e perché, le\n"
+     "  regole che non si applicano mai, gli stati senza regole o che nessuna regola raggiunge.\n"
+     "  Una riga per segnalazione, «FILE:RIGA:COLONNA: tipo: messaggio», che gli editor sanno\n"
+     "  seguire; il tipo è errore, avviso o nota, la colonna conta i caratteri da 1.",
+     kControllaOptions, controlla},
 }};
 
 void writeHelp(std::ostream &out)
 {
     out << "Uso: " << kProgram << " COMANDO ARGOMENTI... [OPZIONI]\n\n"
-        << "Esegue i programmi di Velmora (.vlm) senza finestra e li controlla con un file di\n"
-           "prove (.vlmt).\n";
+        << "Esegue i programmi di Velmora (.vlm) senza finestra, li controlla con un file di\n"
+           "prove (.vlmt) e dice che cosa il compilatore fa del loro testo.\n";
     for (const Command &command : kCommands) {
         out << "\n"
             << kProgram << " " << command.name << " " << command.operands << " [OPZIONI]\n  "
@@ -192,9 +244,10 @@ void writeHelp(std::ostream &out)
     out << "\nOpzioni generali:\n"
            "    -h, --help  mostra questo aiuto\n"
            "    --version   mostra la versione\n\n"
-           "Stato di uscita: 0 se ogni prova è superata (esegui: se la macchina si è fermata),\n"
-           "1 se qualche prova non lo è o un programma non si può leggere (esegui: se non si è\n"
-           "fermata), 2 per un comando sbagliato o un file che non si può usare.\n\n"
+           "Stato di uscita: 0 se ogni prova è superata (esegui: se la macchina si è fermata;\n"
+           "controlla: se nessun programma ha errori), 1 se qualche prova non lo è o un\n"
+           "programma non si può leggere (esegui: se non si è fermata; controlla: se qualche\n"
+           "programma ha errori), 2 per un comando sbagliato o un file che non si può usare.\n\n"
            "Il manuale: man "
         << kProgram << "\n";
 }
@@ -207,7 +260,7 @@ std::string commandNames()
     return names;
 }
 
-int dispatch(std::span<const std::string> args, std::ostream &out)
+int dispatch(std::span<const std::string> args, std::ostream &out, std::ostream &err)
 {
     const auto optionsEnd = std::find(args.begin(), args.end(), "--");
     for (auto it = args.begin(); it != optionsEnd; ++it) {
@@ -227,7 +280,7 @@ int dispatch(std::span<const std::string> args, std::ostream &out)
     if (command == kCommands.end())
         throw UsageError("comando sconosciuto «" + args.front() + "»: i comandi sono " +
                          commandNames());
-    return command->run(Arguments(args.subspan(1), command->options), out);
+    return command->run(Arguments(args.subspan(1), command->options), out, err);
 }
 
 } // namespace
@@ -235,7 +288,7 @@ int dispatch(std::span<const std::string> args, std::ostream &out)
 int runProva(std::span<const std::string> args, std::ostream &out, std::ostream &err)
 {
     try {
-        return dispatch(args, out);
+        return dispatch(args, out, err);
     } catch (const UsageError &e) {
         err << kProgram << ": " << terminalText(e.what()) << "\nPer l'aiuto: " << kProgram
             << " --help\n";

@@ -21,4 +21,29 @@ namespace velmora {
 QString bytesToEditorText(std::string_view bytes);
 std::string editorTextToBytes(QStringView text);
 
+// Positions in an editor text and offsets into the bytes that editorTextToBytes gives for it.
+// Lookups in ascending order each go on from the one before, so that a long line is walked once
+// for all of them; an earlier one starts again from the beginning. The text must outlive this.
+class EditorTextColumns
+{
+public:
+    explicit EditorTextColumns(QStringView text)
+        : text_(text)
+    {}
+
+    // The position of the character that holds the byte at byteOffset; the text's size for an
+    // offset past its last byte.
+    qsizetype position(std::size_t byteOffset);
+    // The offset of the first byte of the character at position, or of the one that position
+    // falls inside; the text's byte count at its end.
+    std::size_t byteOffset(qsizetype position);
+
+private:
+    void rewind();
+
+    QStringView text_;
+    qsizetype position_ = 0;
+    std::size_t byte_ = 0;
+};
+
 } // namespace velmora

@@ -551,6 +551,12 @@ std::vector<Statement> Diagnostics::statementsOn(std::size_t line) const
     return shown;
 }
 
+std::string_view Diagnostics::lineText(std::size_t line) const
+{
+    const std::string_view rest = std::string_view(text_).substr(lineStarts_[line - 1]);
+    return rest.substr(0, std::min(rest.find_first_of("\r\n"), rest.size()));
+}
+
 std::span<const Finding> Diagnostics::findingsOn(std::size_t line) const
 {
     const auto first = std::lower_bound(findings_.begin(), findings_.end(), line,

@@ -115,6 +115,8 @@ public:
     void update(std::string_view text);
 
     std::size_t lineCount() const { return lineStarts_.size(); }
+    // The bytes of a line (1 to lineCount()), without its break.
+    std::string_view lineText(std::size_t line) const;
     // The non-empty statements of a line, in order; none for a line that does not exist.
     std::vector<Statement> statementsOn(std::size_t line) const;
     // Every finding, ordered by line and column.

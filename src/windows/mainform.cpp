@@ -10,6 +10,7 @@
 #include "windows/formdesign.h"
 #include "windows/formtimer.h"
 #include "windows/instructiontablemodel.h"
+#include "windows/programdiagnosis.h"
 #include "windows/rowcolourdelegate.h"
 #include "windows/shownname.h"
 #include "windows/splashform.h"
@@ -93,6 +94,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui_->grdLog->setModel(instructionModel_);
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
+    diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
+    // The summary belongs to the page "Programma"; the strip is the window's.
+    connect(ui_->pgControllo, &QTabWidget::currentChanged, ui_->lblDiagnosi,
+            [this](int page) { ui_->lblDiagnosi->setVisible(page == 0); });
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();

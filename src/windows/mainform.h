@@ -19,6 +19,7 @@ namespace velmora {
 class FileDialog;
 class FormTimer;
 class InstructionTableModel;
+class ProgramDiagnosis;
 class TfrmDiagramma;
 class TfrmSplash;
 
@@ -114,6 +115,8 @@ private:
     bool shown_ = false;
     // Made hidden with the window; told every compile, step and change of state or head.
     std::unique_ptr<TfrmDiagramma> frmDiagramma_;
+    // The marks in the editor and the summary lblDiagnosi; gone before the widgets it reads.
+    std::unique_ptr<ProgramDiagnosis> diagnosis_;
 };
 
 } // namespace velmora

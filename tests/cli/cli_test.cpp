@@ -102,6 +102,23 @@ void CliTest::outputs_data()
         << "esegui.json"
         << ""
         << "";
+    // Columns count characters: the "è" of the last line is one.
+    QTest::addRow("check") << split("controlla refusi.vlm giusta.vlm strana.vlm") << 1
+                           << "controlla.txt"
+                           << ""
+                           << "";
+    QTest::addRow("check, json") << split("controlla --json refusi.vlm giusta.vlm strana.vlm") << 1
+                                 << "controlla.json"
+                                 << ""
+                                 << "";
+    QTest::addRow("warnings and notes are no errors")
+        << split("controlla strana.vlm") << 0 << ""
+        << "strana.vlm:1:10: avviso: «*» come simbolo scritto"
+        << "";
+    QTest::addRow("unreadable program among others to check")
+        << split("controlla manca.vlm refusi.vlm") << 2 << ""
+        << "refusi.vlm:2:1: errore: «(INV, 0, INV, 1 >)» è ignorata"
+        << "velmora-prova: Impossibile leggere il file \"manca.vlm\"";
     QTest::addRow("run on an input") << split("esegui --ingresso=1,+,1 giusta.vlm") << 0 << ""
                                      << "Nastro: 1,0\n"
                                      << "";
@@ -110,8 +127,9 @@ void CliTest::outputs_data()
         QTest::addRow("%s", name) << args << 2 << ""
                                   << "" << reason;
     };
-    usage("no command", {}, "manca il comando: esegui, valuta");
-    usage("unknown command", split("controlla giusta.vlm"), "comando sconosciuto «controlla»");
+    usage("no command", {}, "manca il comando: esegui, valuta, controlla");
+    usage("unknown command", split("prova giusta.vlm"), "comando sconosciuto «prova»");
+    usage("nothing to check", split("controlla --json"), "«controlla» vuole almeno un programma");
     usage("no program", split("valuta casi.vlmt"), "almeno un programma");
     usage("json and csv", grade("--json --csv"), "«--json» e «--csv» non vanno insieme");
     usage("no jobs", grade("-j 0"), "«-j» vuole un numero");
@@ -149,7 +167,7 @@ void CliTest::outputs()
         QCOMPARE(run.err, QByteArray());
     else
         QVERIFY2(run.err.contains(errHolds.toUtf8()), run.err.constData());
-    if (status == 2) {
+    if (status == 2 && outHolds.isEmpty()) {
         QCOMPARE(run.out, QByteArray());
         QVERIFY(run.err.startsWith("velmora-prova: ") || run.err.contains(".vlmt:"));
     }
@@ -162,11 +180,12 @@ void CliTest::helpNamesTheCommandsAndTheirOptions()
         const Run run = prova(args);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
-        for (const char *text : {"velmora-prova esegui PROGRAMMA.vlm", "--ingresso NASTRO",
-                                 "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm...", "--csv",
-                                 "-j N", "--passi N", "--json", "--version", "man velmora-prova"})
+        for (const char *text :
+             {"velmora-prova esegui PROGRAMMA.vlm", "--ingresso NASTRO",
+              "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm...", "--csv", "-j N", "--passi N",
+              "--json", "--version", "man velmora-prova",
+              "velmora-prova controlla PROGRAMMA.vlm...", "FILE:RIGA:COLONNA: tipo: messaggio"})
             QVERIFY2(run.out.contains(text), text);
-        QVERIFY(!run.out.contains("velmora-prova controlla"));
     }
     const Run version = prova({QStringLiteral("--version")});
     QCOMPARE(version.status, 0);

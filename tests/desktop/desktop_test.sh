@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
 # would: watches the title picture come and go, picks the example "Compattatore", runs it to its
-# halt, exports its diagram, follows three steps in the diagram window, keeps a picture of each
-# page and of the diagram, and closes the main window, which closes the diagram too.
+# halt, exports its diagram, follows three steps in the diagram window, types two faulty lines
+# and sees them marked, keeps a picture of each page, of the marks and of the diagram, and
+# closes the main window, which closes the diagram too.
 #
 #   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui
 #
@@ -295,6 +296,16 @@ wait_for 10 "the diagram to mark the instruction just applied" \
 show_page 0 "Programma" is_programma
 at_least 2000 "$main" $(editor_rect) 000000 || fail "the editor lost the example's text"
 "$windowtool" shot "$main" "$shots/programma.png"
+
+# A statement with a comma missing and a rule that an earlier one covers, typed at the end: the
+# editor marks the first on a tinted background a moment after the last key.
+click "$main" $(centre_of txtProgramma)
+xdotool key ctrl+End
+xdotool type --delay 20 "(Cerca, A, MuoviA, # >)"
+xdotool key Return
+xdotool type --delay 20 "(Torna, A, Torna, *, <)"
+wait_for 10 "the ignored statement marked in txtProgramma" at_least 300 "$main" $(editor_rect) ffd5c2
+"$windowtool" shot "$main" "$shots/diagnosi.png"
 
 "$windowtool" close "$main"
 wait_for 15 "the program to end after its window was closed" eval '! kill -0 "$app_pid" 2>/dev/null'

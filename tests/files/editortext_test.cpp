@@ -18,6 +18,8 @@ class EditorTextTest : public QObject
 private slots:
     void bytesSurviveTheEditor_data();
     void bytesSurviveTheEditor();
+    void columnsCountTheBytesBefore_data() { bytesSurviveTheEditor_data(); }
+    void columnsCountTheBytesBefore();
     void examplesSavedFromTheEditor_data();
     void examplesSavedFromTheEditor();
 
@@ -88,6 +90,35 @@ void EditorTextTest::bytesSurviveTheEditor()
     QFETCH(bool, plainUtf8);
     QCOMPARE(throughEditor(bytes), bytes);
     QCOMPARE(bytesToEditorText(bytes.toStdString()) == QString::fromUtf8(bytes), plainUtf8);
+}
+
+// Each character of the editor's text starts at the offset of its bytes among those the text
+// gives back, and an offset anywhere in a character's bytes leads to that character.
+void EditorTextTest::columnsCountTheBytesBefore()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = bytesToEditorText(bytes.toStdString());
+    EditorTextColumns columns(text);
+    std::size_t offset = 0;
+    for (qsizetype position = 0; position < text.size();) {
+        QCOMPARE(columns.byteOffset(position), offset);
+        QCOMPARE(columns.position(offset), position);
+        const qsizetype units = text[position].isHighSurrogate() && position + 1 < text.size() &&
+                                        text[position + 1].isLowSurrogate()
+                                    ? 2
+                                    : 1;
+        const std::size_t length =
+            editorTextToBytes(QStringView(text).sliced(position, units)).size();
+        QCOMPARE(columns.position(offset + length - 1), position);
+        offset += length;
+        position += units;
+    }
+    QCOMPARE(offset, static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(columns.byteOffset(text.size()), offset);
+    QCOMPARE(columns.position(offset + 5), text.size());
+    // Going back starts again from the beginning.
+    QCOMPARE(columns.position(0), qsizetype(0));
+    QCOMPARE(columns.byteOffset(0), std::size_t(0));
 }
 
 // An example put into the editor and saved: its "\r" line ends become "\n".

@@ -160,6 +160,15 @@ TEST(Diagnostics, StatementsOfEachLine)
     }
 }
 
+TEST(Diagnostics, TextOfEachLine)
+{
+    const Diagnostics d = diagnosed("a\r\nb\rc\n\rd;e\n");
+    const std::vector<std::string_view> lines{"a", "b", "c", "", "d;e", ""};
+    ASSERT_EQ(d.lineCount(), lines.size());
+    for (std::size_t line = 1; line <= lines.size(); ++line)
+        EXPECT_EQ(d.lineText(line), lines[line - 1]) << line;
+}
+
 TEST(Diagnostics, FindingsOnALine)
 {
     const Diagnostics d = diagnosed("(A,0,A,0,>)\ngo(A,1,A,*,x)\n(A,0,A,0,>)");

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+class QMimeData;
+
+namespace velmora {
+
+// The program editor: a plain-text editor with the line numbers in a gutter at its left, drawn
+// in the editor's font, and with the tooltips of the marks laid on its text (the formats of its
+// extra selections) shown where the mouse rests. F8 and Shift+F8 ask for the next and the
+// previous mark. A line break is always a new numbered line: Shift+Enter and pasted line
+// separators break the line as Enter does, which is what the text read back says anyway.
+class ProgramEditor final : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProgramEditor)
+
+public:
+    explicit ProgramEditor(QWidget *parent = nullptr);
+
+    // Characters [from, to) of a block that show in the view: a whole line, or the part of a
+    // long wrapped line that fits.
+    struct ShownPart
+    {
+        QTextBlock block;
+        int from;
+        int to;
+    };
+    // What the view shows now, top to bottom.
+    QList<ShownPart> shownParts() const;
+    int gutterWidth() const;
+
+Q_SIGNALS:
+    // The view shows other text than before: it was scrolled, resized or laid out anew.
+    void viewChanged();
+    // F8 asks for the next mark after the cursor, Shift+F8 for the one before it.
+    void markRequested(bool backwards);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    class Gutter;
+
+    void paintGutter(QPaintEvent *event);
+    void fitGutter();
+    void followView(const QRect &rect, int dy);
+    // The tooltips of the marks on the character under pos, one a line; empty when none.
+    QString toolTipAt(QPoint pos) const;
+
+    Gutter *gutter_;
+    int shownGutterWidth_ = -1;
+};
+
+} // namespace velmora
