@@ -110,6 +110,8 @@ private:
     std::unique_ptr<FileDialog> dlgSave;
     QString NomeFile;
     FormTimer *tmrDelay;
+    // Whether btnAvviaClick's loop of a run at full speed is on the stack.
+    bool fullSpeedLoop_ = false;
     TfrmSplash *frmSplash = nullptr;
     bool shown_ = false;
     // Made hidden with the window; told every compile, step and change of state or head.
