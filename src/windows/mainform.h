@@ -101,6 +101,8 @@ private:
     void showProgramText(const QString &text);
     std::string programText() const;
     void showCurrentState();
+    // The state list's width and the tape view's place beside it.
+    void fitStateList();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     Macchina machine_;
