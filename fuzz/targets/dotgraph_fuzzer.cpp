@@ -217,17 +217,6 @@ std::string shownInLabel(std::string_view text)
     return label;
 }
 
-bool isUtf8(std::string_view s)
-{
-    for (std::size_t at = 0; at < s.size();) {
-        const auto c = decodeUtf8(s, at);
-        if (!c)
-            return false;
-        at += c->length;
-    }
-    return true;
-}
-
 // The current state, then the states of every instruction, as the diagram names its nodes.
 std::vector<const std::string *> states(const std::vector<TIStruzione> &istruzioni,
                                         const std::string &stato)

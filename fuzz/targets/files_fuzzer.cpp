@@ -93,17 +93,6 @@ std::string asLoaded(std::string_view bytes)
     return text;
 }
 
-bool isUtf8(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = decodeUtf8(bytes, at);
-        if (!c)
-            return false;
-        at += c->length;
-    }
-    return true;
-}
-
 bool startsWithByteOrderMark(std::string_view bytes)
 {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <unordered_set>
 
 namespace velmora {
@@ -64,17 +63,6 @@ bool isNumeral(std::string_view name)
         return false;
     const std::size_t fractionEnd = skipDigits(name, at + 1);
     return fractionEnd > at + 1 && fractionEnd == name.size();
-}
-
-bool isUtf8(std::string_view name)
-{
-    for (std::size_t at = 0; at < name.size();) {
-        const std::optional<Utf8Char> c = decodeUtf8(name, at);
-        if (!c)
-            return false;
-        at += c->length;
-    }
-    return true;
 }
 
 } // namespace
