@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -234,6 +235,7 @@ void BM_RecolourLargeDiagram(benchmark::State &state)
              {{{kMiddle, kMiddle - 1, kMiddle}, {kMiddle + 1, kMiddle, kMiddle + 1}}});
 }
 BENCHMARK(BM_RecolourLargeDiagram)->Iterations(kRecolours);
+
 // The largest program that loads, 5 MiB, one instruction a line, every fourth line skipped for
 // a missing comma: the view always has findings to mark.
 QString largestProgramWithTypos()
@@ -341,6 +343,73 @@ void BM_EditorDiagnoseAfresh5MB(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EditorDiagnoseAfresh5MB)->Unit(benchmark::kMillisecond);
+// The program editor at the program page's size holding text, wrapped as the program page wraps
+// it, with the caret at position, in view.
+void inEditor(benchmark::State &state, const QString &text, QTextOption::WrapMode wrap,
+              int position, const std::function<void(ProgramEditor &)> &work)
+{
+    ProgramEditor editor;
+    editor.resize(746, 511);
+    editor.setWordWrapMode(wrap);
+    editor.setPlainText(text);
+    showExposed(editor);
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(position);
+    editor.setTextCursor(cursor);
+    editor.centerCursor();
+    QCoreApplication::processEvents();
+    if (!editor.viewport()->rect().contains(editor.cursorRect()))
+        state.SkipWithError("the caret is not in view");
+    const int characters = editor.document()->characterCount();
+    for (auto _ : state)
+        work(editor);
+    if (editor.document()->characterCount() != characters)
+        state.SkipWithError("the work changed the text");
+}
+
+// One line of range(0) characters, which the program page wraps anywhere, the caret in its
+// middle.
+void inLine(benchmark::State &state, const std::function<void(ProgramEditor &)> &work)
+{
+    inEditor(state, QString(qsizetype(state.range(0)), u'a'), QTextOption::WrapAnywhere,
+             int(state.range(0) / 2), work);
+}
+
+// A letter typed at the caret, then taken back, each with the paint after it.
+void typeAndTakeBack(ProgramEditor &editor)
+{
+    for (const auto &[key, text] : {std::pair{Qt::Key_X, QStringLiteral("x")},
+                                    std::pair{Qt::Key_Backspace, QStringLiteral("\b")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&editor, &press);
+        editor.viewport()->repaint();
+    }
+}
+
+// What a blink of the caret asks for: a repaint of the caret's rectangle.
+void BM_CaretBlink(benchmark::State &state)
+{
+    inLine(state, [](ProgramEditor &editor) {
+        editor.viewport()->repaint(editor.cursorRect().adjusted(-1, -1, 1, 1));
+    });
+}
+BENCHMARK(BM_CaretBlink)->Arg(100)->Arg(1'000'000);
+
+void BM_KeyInLine(benchmark::State &state)
+{
+    inLine(state, typeAndTakeBack);
+}
+BENCHMARK(BM_KeyInLine)->Arg(100)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// A letter typed at the end of a program of lines of 1 KiB that is 1 KiB short of range(0) MiB:
+// the editor counts the program's bytes for every letter once it is near the load limit.
+void BM_KeyInProgram(benchmark::State &state)
+{
+    const QString text = (QString(1023, u'x') + u'\n').repeated(state.range(0) * 1024 - 1);
+    inEditor(state, text, QTextOption::WrapAtWordBoundaryOrAnywhere, int(text.size()),
+             typeAndTakeBack);
+}
+BENCHMARK(BM_KeyInProgram)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
@@ -366,5 +435,6 @@ int main(int argc, char **argv)
             {"BM_EditorKeystroke5MB", "BM_EditorDiagnoseAfresh5MB", Quantity::Time, Bound::AtMost,
              0.25},
             {"BM_EditorPause5MB", "BM_EditorKeystroke5MB", Quantity::Time, Bound::AtMost, 0.5},
+            {"BM_CaretBlink/1000000", "BM_CaretBlink/100", Quantity::Time, Bound::AtMost, 30},
         });
 }

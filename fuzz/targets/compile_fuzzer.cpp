@@ -1,6 +1,7 @@
 // Compiles any text and holds the result to the invariants of the machine's data model, then
-// runs a few steps and rotations beside the literal reference machine. The diagnostics of the
-// text must agree with the compile, also when they are reached by an edit of another text.
+// runs a few hundred steps and rotations beside the literal reference machine, then compiles and
+// runs its second half over the tape that run left. The diagnostics of the text must agree with
+// the compile, also when they are reached by an edit of another text.
 #include "diagnostics_check.h"
 #include "fuzzcheck.h"
 #include "machine/macchina.h"
@@ -17,7 +18,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kSteps = 32;
+constexpr int kSteps = 256;
 
 // Compiling removes the separators and the spaces; fields end at a ",".
 bool holdsDelimiter(std::string_view s)
@@ -128,25 +129,9 @@ void checkSameTape(const Macchina &m, const ReferenceMachine &ref)
                 "the tape agrees with the reference");
 }
 
-} // namespace
-} // namespace velmora
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// A bounded run, with rotations now and then, as the tape view makes them.
+void runBeside(Macchina &m, ReferenceMachine &ref)
 {
-    using namespace velmora;
-    const std::string text(reinterpret_cast<const char *>(data), size);
-
-    Macchina m;
-    m.CompilaProgramma(text);
-    checkCompiled(m);
-    ReferenceMachine ref;
-    ref.CompilaProgramma(text);
-    require(m.Istruzioni() == ref.Istruzioni && m.Stati() == ref.Stati &&
-                m.Simboli() == ref.Simboli,
-            "the program agrees with the reference");
-    checkDiagnostics(m, text);
-
-    // A bounded run, with rotations now and then, as the tape view makes them.
     m.setInEsecuzione(true);
     ref.InEsecuzione = true;
     for (int step = 0; step < kSteps; ++step) {
@@ -175,14 +160,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     checkSameMachine(m, ref);
     checkSameTape(m, ref);
+}
 
-    // Compiling the same text again on the machine that ran restarts it the same way.
+// Compiles text on both machines, over whatever their tapes hold.
+void compileBeside(Macchina &m, ReferenceMachine &ref, const std::string &text, const char *what)
+{
     m.CompilaProgramma(text);
     ref.CompilaProgramma(text);
     require(m.Istruzioni() == ref.Istruzioni && m.Stati() == ref.Stati &&
                 m.Simboli() == ref.Simboli,
-            "a second compile agrees with the reference");
+            what);
     checkSameMachine(m, ref);
     checkSameTape(m, ref);
+}
+
+} // namespace
+} // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace velmora;
+    const std::string text(reinterpret_cast<const char *>(data), size);
+
+    Macchina m;
+    m.CompilaProgramma(text);
+    checkCompiled(m);
+    ReferenceMachine ref;
+    ref.CompilaProgramma(text);
+    require(m.Istruzioni() == ref.Istruzioni && m.Stati() == ref.Stati &&
+                m.Simboli() == ref.Simboli,
+            "the program agrees with the reference");
+    checkDiagnostics(m, text);
+
+    runBeside(m, ref);
+
+    // Compiling the same text again on the machine that ran restarts it the same way; its second
+    // half, kept from being a tape line, compiles and runs over the tape the run left.
+    compileBeside(m, ref, text, "a second compile agrees with the reference");
+    runBeside(m, ref);
+    compileBeside(m, ref, ";" + text.substr(text.size() / 2),
+                  "a compile over a used tape agrees with the reference");
+    runBeside(m, ref);
     return 0;
 }

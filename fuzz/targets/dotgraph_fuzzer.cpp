@@ -1,11 +1,15 @@
 // Writes the state diagram of any program, and of instructions whose every name is the whole
 // input, then reads the DOT text back as dot's scanner does: the file must be in the DOT
 // grammar within dot's limits, give back every name exactly (so distinct names stay distinct
-// nodes), keep plain names as they stand, and hand dot only well-formed XML text for its SVG.
+// nodes), keep plain names as they stand, label every name and symbol with its text, a byte that
+// is not UTF-8 shown as its Windows-1252 character, and hand dot only well-formed XML text for
+// its SVG.
 #include "export/dotgraph.h"
 #include "fuzzcheck.h"
 #include "machine/macchina.h"
 #include "textrules/utf8.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -192,6 +196,39 @@ std::string shown(const std::string &symbol)
     return symbol.empty() ? "_" : symbol;
 }
 
+// What a label shows of a text: every byte that is not UTF-8 as the character that Qt's
+// Windows-1252 converter makes of it, where that is no control character.
+std::string shownInLabel(std::string_view text)
+{
+    static QStringDecoder windows1252("windows-1252", QStringDecoder::Flag::Stateless);
+    std::string label;
+    for (std::size_t at = 0; at < text.size();) {
+        if (const auto c = decodeUtf8(text, at)) {
+            label += text.substr(at, c->length);
+            at += c->length;
+            continue;
+        }
+        const char byte = text[at++];
+        const QString character = windows1252.decode(QByteArrayView(&byte, 1));
+        require(character.size() == 1, "Qt converts Windows-1252");
+        const bool control = character.front().category() == QChar::Other_Control;
+        label += control ? std::string(1, byte) : character.toStdString();
+    }
+    return label;
+}
+
+// The current state, then the states of every instruction, as the diagram names its nodes.
+std::vector<const std::string *> states(const std::vector<TIStruzione> &istruzioni,
+                                        const std::string &stato)
+{
+    std::vector<const std::string *> all{&stato};
+    for (const TIStruzione &i : istruzioni) {
+        all.push_back(&i.StatoCorrente);
+        all.push_back(&i.StatoFuturo);
+    }
+    return all;
+}
+
 void checkDiagram(const std::vector<TIStruzione> &istruzioni, const std::string &stato)
 {
     const std::string dot = stateDiagramDot(istruzioni, stato);
@@ -211,7 +248,18 @@ void checkDiagram(const std::vector<TIStruzione> &istruzioni, const std::string 
         reader.expect(" [ label = ");
         const std::string label =
             shown(i.SimboloLetto) + "," + shown(i.SimboloScritto) + "," + i.Spostamento;
-        require(unescape(reader.quoted()) == label, "the label gives back its texts");
+        require(unescape(reader.quoted()) == shownInLabel(label), "the label shows its texts");
+        reader.expect("];\n");
+    }
+    // Then a label for each node whose name is not UTF-8, once, in the order they came.
+    std::vector<std::string> labelled;
+    for (const std::string *state : states(istruzioni, stato)) {
+        if (isUtf8(*state) || std::ranges::find(labelled, *state) != labelled.end())
+            continue;
+        labelled.push_back(*state);
+        name(*state);
+        reader.expect(" [ label = ");
+        require(unescape(reader.quoted()) == shownInLabel(*state), "a node's label shows its name");
         reader.expect("];\n");
     }
     reader.expect("}\n");

@@ -1,7 +1,8 @@
 // Puts any bytes through what a program file goes through: loading, the editor (a real
 // QPlainTextEdit, as the program page has), saving and loading again. Checks that nothing is
 // lost on the way but what the file format itself rewrites: the line breaks and a leading
-// byte-order mark.
+// byte-order mark; a text that begins with the bytes of a mark, as a U+FEFF typed first in the
+// editor does, loads again whole.
 #include "files/editortext.h"
 #include "files/programfile.h"
 #include "fuzzcheck.h"
@@ -93,17 +94,6 @@ std::string asLoaded(std::string_view bytes)
     return text;
 }
 
-bool isUtf8(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = decodeUtf8(bytes, at);
-        if (!c)
-            return false;
-        at += c->length;
-    }
-    return true;
-}
-
 bool startsWithByteOrderMark(std::string_view bytes)
 {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
@@ -161,11 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string edited = throughEditor(text);
     require(edited == text, "the editor gives the loaded text back unchanged");
+    require(programBytes(bytes) == text.size() || startsWithByteOrderMark(bytes),
+            "a text is counted as it loads");
     const QString saved = filePath("out.vlm");
     SaveToFile(saved, edited);
-    require(readFile(saved) == text, "saving writes the editor's text byte for byte");
-    // A text that begins with the bytes of a mark reads as a marked file when loaded again.
-    if (!startsWithByteOrderMark(text))
-        require(LoadFromFile(saved) == text, "a saved file loads as the text that was saved");
+    const std::string file = readFile(saved);
+    require(file == text || (startsWithByteOrderMark(text) && file == "\xEF\xBB\xBF" + text),
+            "saving writes the editor's text byte for byte, behind a mark where it needs one");
+    require(LoadFromFile(saved) == text, "a saved file loads as the text that was saved");
     return 0;
 }

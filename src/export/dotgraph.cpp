@@ -1,9 +1,11 @@
 #include "export/dotgraph.h"
 
 #include "export/dotquote.h"
+#include "textrules/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace velmora {
 namespace {
@@ -70,7 +72,7 @@ std::string dotId(std::string_view name)
     if (name.size() <= kMaxDotRun && (isPlainIdentifier(name) || isNumeral(name)))
         return std::string(name);
     std::string quoted;
-    QuotedText(quoted).append(name);
+    QuotedText(quoted, Quoting::Name).append(name);
     return quoted;
 }
 
@@ -94,10 +96,26 @@ std::string stateDiagramDot(const std::vector<TIStruzione> &instructions,
         dot += dotId(instruction.StatoFuturo);
         dot += " [ label = ";
         {
-            QuotedText label(dot);
+            QuotedText label(dot, Quoting::Label);
             appendInstructionLabel(label, instruction);
         }
         dot += "];\n";
+    }
+    // dot draws a node with its name, where a byte that is not UTF-8 shows as its escape; such a
+    // node gets the name as its label as well.
+    std::unordered_set<std::string_view> labelled;
+    const auto labelNode = [&](std::string_view name) {
+        if (isUtf8(name) || !labelled.insert(name).second)
+            return;
+        dot += dotId(name);
+        dot += " [ label = ";
+        QuotedText(dot, Quoting::Label).append(name);
+        dot += "];\n";
+    };
+    labelNode(currentState);
+    for (const TIStruzione &instruction : instructions) {
+        labelNode(instruction.StatoCorrente);
+        labelNode(instruction.StatoFuturo);
     }
     dot += "}\n";
     return dot;

@@ -19,7 +19,9 @@ std::string dotId(std::string_view name);
 
 // The state diagram in the DOT language, every line ended by "\n": the current state a double
 // circle, every instruction an edge from its state to its next state, labelled with the symbol
-// read, the symbol written (an empty symbol shown as "_") and the move.
+// read, the symbol written (an empty symbol shown as "_") and the move. A byte that is not UTF-8
+// shows in a label as its Windows-1252 character; a state whose name holds one gets a line of
+// its own after the edges that labels its node so.
 std::string stateDiagramDot(const std::vector<TIStruzione> &instructions,
                             std::string_view currentState);
 

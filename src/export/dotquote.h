@@ -8,15 +8,21 @@
 
 namespace velmora {
 
+// What a quoted DOT string stands for: a node's name, which must stay distinct from every other
+// name, or a label, which only shows a text.
+enum class Quoting { Name, Label };
+
 // Writes a quoted DOT string at the end of out: the opening quote now, the closing one when it
 // goes. '"' and '\' are escaped, which also keeps dot from reading "\N", "\l" and the like in a
 // label as its own escapes. A byte that is not part of well-formed UTF-8 XML text becomes "\x"
-// and two hex digits, which no escaped name holds, so distinct names stay distinct. A line
+// and two hex digits, which no escaped name holds, so distinct names stay distinct; dot draws
+// that escape as it stands. A label shows a byte that is not UTF-8 as the character it stands
+// for in Windows-1252, the encoding of older Western European texts, where it has one. A line
 // break after a backslash, which dot drops, cuts long runs.
 class QuotedText
 {
 public:
-    explicit QuotedText(std::string &out);
+    QuotedText(std::string &out, Quoting quoting);
     ~QuotedText();
     QuotedText(const QuotedText &) = delete;
     QuotedText &operator=(const QuotedText &) = delete;
@@ -27,8 +33,10 @@ public:
 
 private:
     void appendHexEscape(unsigned char byte);
+    void appendCharacter(std::string_view character);
 
     std::string &out_;
+    Quoting quoting_;
     std::size_t run_ = 0;
 };
 

@@ -60,7 +60,7 @@ void appendNode(std::string &dot, const std::string &id, std::string_view label,
     dot += " [id=\"";
     dot += id;
     dot += "\", label=";
-    QuotedText(dot).append(label);
+    QuotedText(dot, Quoting::Label).append(label);
     dot += style;
     dot += "];\n";
 }
@@ -128,7 +128,7 @@ LiveDiagram liveDiagram(const std::vector<TIStruzione> &istruzioni,
         dot += edgeId(k);
         dot += "\", label=";
         {
-            QuotedText label(dot);
+            QuotedText label(dot, Quoting::Label);
             for (std::size_t line = 0; line < edges[k].instructions.size(); ++line) {
                 if (line > 0)
                     label.lineBreak();

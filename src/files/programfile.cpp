@@ -25,16 +25,37 @@ std::string fromUtf16(std::string_view bytes, QStringDecoder::Encoding encoding)
     return text.toStdString();
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+bool startsWithByteOrderMark(std::string_view bytes)
+{
+    return bytes.starts_with(kUtf8Mark) || bytes.starts_with(kUtf16LeMark) ||
+           bytes.starts_with(kUtf16BeMark);
+}
+
 // The file's bytes with a byte-order mark, if any, resolved: what stays is plain bytes.
 std::string withoutByteOrderMark(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return std::string(bytes.substr(3));
-    if (bytes.starts_with("\xFF\xFE"))
-        return fromUtf16(bytes.substr(2), QStringDecoder::Utf16LE);
-    if (bytes.starts_with("\xFE\xFF"))
-        return fromUtf16(bytes.substr(2), QStringDecoder::Utf16BE);
+    if (bytes.starts_with(kUtf8Mark))
+        return std::string(bytes.substr(kUtf8Mark.size()));
+    if (bytes.starts_with(kUtf16LeMark))
+        return fromUtf16(bytes.substr(kUtf16LeMark.size()), QStringDecoder::Utf16LE);
+    if (bytes.starts_with(kUtf16BeMark))
+        return fromUtf16(bytes.substr(kUtf16BeMark.size()), QStringDecoder::Utf16BE);
     return std::string(bytes);
+}
+
+// A text of kMaxProgramFileBytes takes at most four times as many bytes in a file, in UTF-16
+// with "\r\n" breaks, and a mark: a larger file is surely too large.
+constexpr qint64 kMaxFileBytes = 4 * kMaxProgramFileBytes + qint64(kUtf8Mark.size());
+
+FileError tooLarge(const QString &path)
+{
+    return FileError(
+        FileError::Action::Read, path,
+        QStringLiteral("supera il limite di %1 MB").arg(kMaxProgramFileBytes / (1024 * 1024)));
 }
 
 } // namespace
@@ -46,20 +67,35 @@ std::string LoadFromFile(const QString &path)
         throw FileError(FileError::Action::Read, path, file.errorString());
     // Reading one byte past the limit tells a file that is too large, also one whose size the
     // system does not know beforehand.
-    const QByteArray bytes = file.read(kMaxProgramFileBytes + 1);
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Action::Read, path, file.errorString());
-    if (bytes.size() > kMaxProgramFileBytes)
-        throw FileError(
-            FileError::Action::Read, path,
-            QStringLiteral("supera il limite di %1 MB").arg(kMaxProgramFileBytes / (1024 * 1024)));
-    return withLineRules(withoutByteOrderMark(
+    if (bytes.size() > kMaxFileBytes)
+        throw tooLarge(path);
+    std::string text = withLineRules(withoutByteOrderMark(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    if (static_cast<qint64>(text.size()) > kMaxProgramFileBytes)
+        throw tooLarge(path);
+    return text;
+}
+
+std::size_t programBytes(std::string_view text)
+{
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n')
+            ++bytes;
+    }
+    const bool lastLineEnded = text.empty() || text.back() == '\r' || text.back() == '\n';
+    return lastLineEnded ? bytes : bytes + 1;
 }
 
 void SaveToFile(const QString &path, std::string_view text)
 {
-    saveFileBytes(path, withLineRules(text));
+    std::string lines = withLineRules(text);
+    if (startsWithByteOrderMark(lines))
+        lines.insert(0, kUtf8Mark);
+    saveFileBytes(path, lines);
 }
 
 void saveFileBytes(const QString &path, std::string_view bytes)

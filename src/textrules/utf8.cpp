@@ -38,4 +38,15 @@ std::optional<Utf8Char> decodeUtf8(std::string_view bytes, std::size_t at)
     return Utf8Char{codePoint, length};
 }
 
+bool isUtf8(std::string_view bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::optional<Utf8Char> c = decodeUtf8(bytes, at);
+        if (!c)
+            return false;
+        at += c->length;
+    }
+    return true;
+}
+
 } // namespace velmora

@@ -16,4 +16,7 @@ struct Utf8Char
 // surrogate, at most U+10FFFF. at must be inside bytes.
 std::optional<Utf8Char> decodeUtf8(std::string_view bytes, std::size_t at);
 
+// Whether bytes are well-formed UTF-8 from end to end.
+bool isUtf8(std::string_view bytes);
+
 } // namespace velmora

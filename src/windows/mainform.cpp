@@ -9,6 +9,7 @@
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"
 #include "windows/formtimer.h"
+#include "windows/fulltexttooltip.h"
 #include "windows/instructiontablemodel.h"
 #include "windows/programdiagnosis.h"
 #include "windows/rowcolourdelegate.h"
@@ -92,6 +93,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     applyFormDesign(this);
     ui_->pnlNastro->setMachine(&machine_);
     ui_->grdLog->setModel(instructionModel_);
+    ui_->lstStato->setItemDelegate(new FullTextToolTipDelegate(ui_->lstStato));
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
@@ -163,6 +165,7 @@ void TfrmMain::pgEsecuzioneResize()
     const int width = ui_->grdLog->width() / instructionModel_->columnCount();
     for (int column = 0; column < instructionModel_->columnCount(); ++column)
         ui_->grdLog->setColumnWidth(column, width);
+    fitStateList();
 }
 
 void TfrmMain::cmbFontSizeSelect()
@@ -177,10 +180,20 @@ void TfrmMain::cmbFontSizeSelect()
     setPointSize(ui_->lstStato, size);
     setPointSize(ui_->pnlNastro, size);
 
+    fitStateList();
+    RidisegnaNastro();
+}
+
+// The state list is as wide as the longest state name, in the tape view's font, but never wider
+// than a third of the page: a longer name would leave the tape view no room, and the list cuts
+// it instead. The tape view takes the rest of the page's width.
+void TfrmMain::fitStateList()
+{
     const auto longest = static_cast<int>(longestByteLength(machine_.Stati()));
     const int textWidth =
         QFontMetrics(ui_->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
-    ui_->lstStato->resize(std::max(textWidth + 20, 50), ui_->lstStato->height());
+    const int share = ui_->pgEsecuzione->width() / 3;
+    ui_->lstStato->resize(std::min(std::max(textWidth + 20, 50), share), ui_->lstStato->height());
 
     const QRect label = ui_->lblStato->geometry();
     const QRect list = ui_->lstStato->geometry();
@@ -189,7 +202,6 @@ void TfrmMain::cmbFontSizeSelect()
     panel.setLeft(left);
     panel.setWidth(ui_->pgEsecuzione->width() - left - 3);
     ui_->pnlNastro->setGeometry(panel);
-    RidisegnaNastro();
 }
 
 void TfrmMain::AzzeraEsecuzione()

@@ -102,6 +102,8 @@ private:
     void showProgramText(const QString &text);
     std::string programText() const;
     void showCurrentState();
+    // The state list's width and the tape view's place beside it.
+    void fitStateList();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     Macchina machine_;
@@ -111,6 +113,8 @@ private:
     std::unique_ptr<FileDialog> dlgSave;
     QString NomeFile;
     FormTimer *tmrDelay;
+    // Whether btnAvviaClick's loop of a run at full speed is on the stack.
+    bool fullSpeedLoop_ = false;
     TfrmSplash *frmSplash = nullptr;
     bool shown_ = false;
     // Made hidden with the window; told every compile, step and change of state or head.

@@ -8,6 +8,7 @@
 #include "ui_mainform.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
+#include "windows/programeditor.h"
 
 #include <QFileInfo>
 
@@ -20,8 +21,8 @@ const QString kProgramExtension = QStringLiteral(".vlm");
 
 // Wrapping at word boundaries takes time quadratic in the length of a line that has none: a
 // line of a million letters took minutes to lay out. Wrapping anywhere is linear and looks the
-// same for such a line, so the editor does that while its text holds a line longer than this.
-constexpr qsizetype kLongLine = 10'000;
+// same for such a line, so the editor does that while its text holds a long line.
+constexpr qsizetype kLongLine = ProgramEditor::kLongLine;
 
 bool hasLongLine(const QString &text)
 {

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 namespace velmora {
 
@@ -31,7 +32,12 @@ void TfrmMain::btnAvviaClick()
             tmrDelay->setEnabled(false);
             machine_.setInEsecuzione(true);
             showRunIndicator(clGreen);
-            // Every handler of the window, this one included, may run between two steps.
+            // Every handler of the window, this one included, may run between two steps. A press
+            // there goes on with the loop already running: a loop nested in it per press would
+            // look the same and use up the stack after a few thousand presses.
+            if (fullSpeedLoop_)
+                return;
+            const QScopedValueRollback loop(fullSpeedLoop_, true);
             while (machine_.InEsecuzione()) {
                 ui_->btnStep->click();
                 QCoreApplication::processEvents();

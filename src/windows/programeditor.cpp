@@ -1,16 +1,41 @@
 #include "windows/programeditor.h"
 
+#include "files/editortext.h"
+#include "files/programfile.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace velmora {
+
+namespace {
+
+// Text as the editor holds it once inserted: every line break one "\n".
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// What a key puts into the text; nothing for the keys that delete, move or run a command.
+QString typedText(const QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return QStringLiteral("\n");
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint() ? text : QString();
+}
+
+} // namespace
 
 // The line numbers: a strip of the editor's frame left of its text, painted by the editor.
 class ProgramEditor::Gutter final : public QWidget
@@ -39,6 +64,8 @@ ProgramEditor::ProgramEditor(QWidget *parent)
     // The current line's number stands out.
     connect(this, &QPlainTextEdit::cursorPositionChanged, gutter_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProgramEditor::viewChanged);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { keepLongLineLayouts(position, added); });
     fitGutter();
 }
 
@@ -196,6 +223,11 @@ void ProgramEditor::changeEvent(QEvent *event)
 
 void ProgramEditor::keyPressEvent(QKeyEvent *event)
 {
+    const QString typed = typedText(*event);
+    if (!typed.isEmpty() && !admits(typed)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_F8 && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         emit markRequested(modifiers == Qt::ShiftModifier);
@@ -212,15 +244,71 @@ void ProgramEditor::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void ProgramEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !admits(event->commitString())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 void ProgramEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (!source->hasText() || !source->text().contains(QChar::LineSeparator)) {
+    if (!source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    QString text = source->text();
+    if (!text.contains(QChar::LineSeparator)) {
+        if (admits(text))
+            QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    if (!admits(text))
+        return;
     QMimeData lines;
-    lines.setText(source->text().replace(QChar::LineSeparator, QLatin1Char('\n')));
+    lines.setText(text);
     QPlainTextEdit::insertFromMimeData(&lines);
+}
+
+QString ProgramEditor::refusalMessage()
+{
+    return QStringLiteral("Testo non inserito: il programma supererebbe il limite di %1 MB e non "
+                          "si potrebbe più caricare")
+        .arg(kMaxProgramFileBytes / (1024 * 1024));
+}
+
+bool ProgramEditor::admits(const QString &text)
+{
+    const QString inserted = withLineFeeds(text);
+    // A character of the editor is at most three bytes of the file, and the last line's break
+    // one more: most programs are far from the limit and need no counting.
+    const qint64 characters = document()->characterCount() - 1 + inserted.size();
+    if (3 * characters + 1 <= kMaxProgramFileBytes)
+        return true;
+    const QTextCursor cursor = textCursor();
+    QString program = toPlainText();
+    program.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                    inserted);
+    if (programBytes(editorTextToBytes(program)) <= static_cast<std::size_t>(kMaxProgramFileBytes))
+        return true;
+    QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), refusalMessage(), this);
+    return false;
+}
+
+void ProgramEditor::keepLongLineLayouts(int position, int added)
+{
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = document()->findBlock(position); block.isValid();
+         block = block.next()) {
+        if (block.length() > kLongLine)
+            block.layout()->setCacheEnabled(true);
+        if (block == last)
+            break;
+    }
 }
 
 } // namespace velmora

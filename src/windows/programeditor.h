@@ -13,12 +13,21 @@ namespace velmora {
 // extra selections) shown where the mouse rests. F8 and Shift+F8 ask for the next and the
 // previous mark. A line break is always a new numbered line: Shift+Enter and pasted line
 // separators break the line as Enter does, which is what the text read back says anyway.
+//
+// It takes no typing, paste or drop that would make the program larger than a program file may
+// be, so that whatever it saves loads again, and says so at the caret instead. Lines long enough
+// to be costly keep their layout between paints: Qt otherwise lays out the whole of a line again
+// for every paint of it, a blink of the caret included.
 class ProgramEditor final : public QPlainTextEdit
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProgramEditor)
 
 public:
+    // A line this long takes about a millisecond to lay out again, and minutes to wrap at word
+    // boundaries when it has none.
+    static constexpr int kLongLine = 10'000;
+
     explicit ProgramEditor(QWidget *parent = nullptr);
 
     // Characters [from, to) of a block that show in the view: a whole line, or the part of a
@@ -33,6 +42,9 @@ public:
     QList<ShownPart> shownParts() const;
     int gutterWidth() const;
 
+    // What the caret shows when a text is refused.
+    static QString refusalMessage();
+
 Q_SIGNALS:
     // The view shows other text than before: it was scrolled, resized or laid out anew.
     void viewChanged();
@@ -42,6 +54,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -54,6 +67,11 @@ private:
     void followView(const QRect &rect, int dy);
     // The tooltips of the marks on the character under pos, one a line; empty when none.
     QString toolTipAt(QPoint pos) const;
+
+    // Whether the program still fits once text takes the place of the selection; tells the user
+    // when it does not.
+    bool admits(const QString &text);
+    void keepLongLineLayouts(int position, int added);
 
     Gutter *gutter_;
     int shownGutterWidth_ = -1;

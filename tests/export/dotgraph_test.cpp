@@ -81,6 +81,30 @@ TEST(StateDiagramDotTest, EdgeLinesQuoteWhatNeedsIt)
     }
 }
 
+// A label shows a byte that is not UTF-8 as its Windows-1252 character, and a node whose name
+// holds one is labelled so after the edges, once; names keep their escapes. Bytes that stand
+// for nothing there, and characters that are no XML text, keep theirs in labels too.
+TEST(StateDiagramDotTest, LabelsShowBytesThatAreNotUtf8AsCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"(St\xE8,\xE8,B,\x80\x96,>)\n(B,\xC3(,St\xE8,\xE0,<)",
+         "\"St\\xE8\" -> B [ label = \"\u00E8,\u20AC\u2013,>\"];\n"
+         "B -> \"St\\xE8\" [ label = \"\u00C3(,\u00E0,<\"];\n"
+         "\"St\\xE8\" [ label = \"St\u00E8\"];\n"},
+        {"(A,\x81\x8D\x8F\x90\x9D,\xFF,\x01\xEF\xBF\xBE,-)",
+         "A -> \"\\xFF\" [ label = \"\\x81\\x8D\\x8F\\x90\\x9D,\\x01\\xEF\\xBF\\xBE,-\"];\n"
+         "\"\\xFF\" [ label = \"\u00FF\"];\n"},
+        {"(Parit\xC3\xA0,\xC3\xA0,P,a\\\xE8\"b,>)",
+         "\"Parit\xC3\xA0\" -> P [ label = \"\xC3\xA0,a\\\\\u00E8\\\"b,>\"];\n"},
+    };
+    for (const auto &[program, lines] : cases) {
+        Macchina machine;
+        machine.CompilaProgramma(program);
+        const std::string dot = stateDiagramDot(machine.Istruzioni(), machine.Stati().front());
+        EXPECT_TRUE(dot.ends_with("\nnode [shape = circle];\n" + lines + "}\n")) << dot;
+    }
+}
+
 struct IdCase
 {
     std::string name;

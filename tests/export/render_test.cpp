@@ -60,6 +60,7 @@ Compiled compile(const QByteArray &program)
 struct SvgGraph
 {
     QStringList nodeTitles;
+    QStringList texts; // every text drawn, in the file's order
     int edges = 0;
     QString xmlError; // empty for a well-formed file
 };
@@ -80,6 +81,8 @@ SvgGraph readSvg(const QString &path)
             graph.edges += group == u"edge";
         } else if (svg.name() == u"title" && group == u"node") {
             graph.nodeTitles += svg.readElementText();
+        } else if (svg.name() == u"text") {
+            graph.texts += svg.readElementText();
         }
     }
     graph.xmlError = svg.errorString();
@@ -131,6 +134,7 @@ private slots:
     void logsEachStage_data();
     void logsEachStage();
     void unwritableFileStopsTheExport();
+    void drawsBytesThatAreNotUtf8AsCharacters();
 
 private:
     QString realDotFolder_;
@@ -383,6 +387,18 @@ void RenderTest::unwritableFileStopsTheExport()
                              writeStateDiagram(dotPath, compiled.istruzioni, compiled.start,
                                                [&](const QString &line) { log += line; }));
     QCOMPARE(log, QStringList{QStringLiteral("Creazione file: ") + dotPath});
+}
+
+// A file in Windows-1252 or Latin-1 shows its names and symbols with their letters.
+void RenderTest::drawsBytesThatAreNotUtf8AsCharacters()
+{
+    const Compiled compiled = compile("(Citt\xE0,\xE8,B,\x80,>)\n(B,\xFC,Citt\xE0,\x81,<)");
+    QTemporaryDir dir;
+    const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
+    writeStateDiagram(dotPath, compiled.istruzioni, compiled.start, [](const QString &) {});
+    QCOMPARE(readSvg(dir.filePath(QStringLiteral("diagramma.svg"))).texts,
+             (QStringList{QStringLiteral("Citt\u00E0"), QStringLiteral("B"),
+                          QStringLiteral("\u00E8,\u20AC,>"), QStringLiteral("\u00FC,x81,<")}));
 }
 
 } // namespace velmora

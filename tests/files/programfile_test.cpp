@@ -89,7 +89,8 @@ private:
 };
 
 // Each file loads to its lines, each ended by "\n"; saving that text writes exactly those bytes,
-// so a file already in that form comes back byte for byte.
+// so a file already in that form comes back byte for byte. A text that begins with the bytes of
+// a byte-order mark is saved with a UTF-8 mark in front, so that it too loads as it was.
 void ProgramFileTest::loadsAndSaves_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -123,6 +124,12 @@ void ProgramFileTest::loadsAndSaves_data()
     QTest::addRow("UTF-16 BE second mark")
         << QByteArray("\xFE\xFF") + utf16(QStringLiteral("\uFEFFa"), QSysInfo::BigEndian)
         << mark + "a\n";
+    QTest::addRow("UTF-16 LE mark bytes after a mark") << mark + "\xFF\xFE" + "a"
+                                                       << QByteArray("\xFF\xFE"
+                                                                     "a\n");
+    QTest::addRow("UTF-16 BE mark bytes after a mark") << mark + "\xFE\xFF" + "a"
+                                                       << QByteArray("\xFE\xFF"
+                                                                     "a\n");
     QTest::addRow("mark bytes later in the file")
         << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n") << QByteArray("a\xEF\xBB\xBF\xFF\xFE\n");
     const QByteArray invalid("(A,\xE0,B,\xFF,>)\n\xC0\xAF\xED\xA0\x80\x80\n\xF4\x90\x80\x80\n");
@@ -139,8 +146,19 @@ void ProgramFileTest::loadsAndSaves_data()
         bigText += line + "\n";
     }
     QTest::addRow("4 MB") << big << bigText;
+    // The limit holds for the text as loaded, whatever the file spends on marks and breaks.
     const QByteArray largest = QByteArray(kMaxProgramFileBytes - 1, 'x') + '\n';
-    QTest::addRow("the largest file taken") << largest << largest;
+    QTest::addRow("the largest text") << largest << largest;
+    QTest::addRow("the largest text with a mark") << mark + largest << largest;
+    QTest::addRow("the largest text beginning with mark bytes")
+        << mark + mark + largest.mid(3) << mark + largest.mid(3);
+    QTest::addRow("the largest text in CR LF")
+        << QByteArray(1023, 'x').append("\r\n").repeated(kMaxProgramFileBytes / 1024)
+        << QByteArray(1023, 'x').append('\n').repeated(kMaxProgramFileBytes / 1024);
+    // A file holds at most four bytes per byte of text.
+    const QByteArray breaks(kMaxProgramFileBytes, '\n');
+    QTest::addRow("the largest text in UTF-16 with CR LF")
+        << QByteArray("\xFF\xFE") + QByteArray("\r\0\n\0", 4).repeated(breaks.size()) << breaks;
 }
 
 void ProgramFileTest::loadsAndSaves()
@@ -155,7 +173,11 @@ void ProgramFileTest::loadsAndSaves()
     QCOMPARE(bytes(loaded), text);
 
     SaveToFile(savePath, loaded);
-    QCOMPARE(readBytes(savePath), text);
+    const bool markFirst = text.startsWith("\xEF\xBB\xBF") || text.startsWith("\xFF\xFE") ||
+                           text.startsWith("\xFE\xFF");
+    QCOMPARE(readBytes(savePath), markFirst ? "\xEF\xBB\xBF" + text : text);
+    QCOMPARE(bytes(LoadFromFile(savePath)), text);
+    QCOMPARE(programBytes(loaded), std::size_t(text.size()));
 }
 
 void ProgramFileTest::failedSaveKeepsTheOldFile_data()
@@ -200,23 +222,35 @@ void ProgramFileTest::failedSaveKeepsTheOldFile()
 void ProgramFileTest::failedLoadNamesTheFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<qint64>("size"); // of the file written first; none when negative
+    QTest::addColumn<QByteArray>("file"); // written first; none when null
     QTest::addColumn<QString>("reason");
-    QTest::addRow("no such file") << QStringLiteral("absent.vlm") << qint64(-1)
+    QTest::addRow("no such file") << QStringLiteral("absent.vlm") << QByteArray()
                                   << QStringLiteral("No such file or directory");
-    QTest::addRow("a folder") << QStringLiteral(".") << qint64(-1) << QString();
-    QTest::addRow("one byte too large") << QStringLiteral("large.vlm") << kMaxProgramFileBytes + 1
-                                        << QStringLiteral("supera il limite di 5 MB");
+    QTest::addRow("a folder") << QStringLiteral(".") << QByteArray() << QString();
+    const QString tooLarge = QStringLiteral("supera il limite di 5 MB");
+    QTest::addRow("one byte too large")
+        << QStringLiteral("large.vlm") << QByteArray(kMaxProgramFileBytes + 1, '\n') << tooLarge;
+    QTest::addRow("one byte too large once its last line is ended")
+        << QStringLiteral("large.vlm") << QByteArray(kMaxProgramFileBytes, 'x') << tooLarge;
+    QTest::addRow("one byte too large after a mark")
+        << QStringLiteral("large.vlm")
+        << "\xEF\xBB\xBF" + QByteArray(kMaxProgramFileBytes + 1, '\n') << tooLarge;
+    QTest::addRow("one byte too large in UTF-16 with CR LF")
+        << QStringLiteral("large.vlm")
+        << QByteArray("\xFF\xFE") + QByteArray("\r\0\n\0", 4).repeated(kMaxProgramFileBytes + 1)
+        << tooLarge;
+    QTest::addRow("50 MB") << QStringLiteral("large.vlm") << QByteArray(50'000'000, 'x')
+                           << tooLarge;
 }
 
 void ProgramFileTest::failedLoadNamesTheFile()
 {
     QFETCH(QString, name);
-    QFETCH(qint64, size);
+    QFETCH(QByteArray, file);
     QFETCH(QString, reason);
     const QString path = dir_.filePath(name);
-    if (size >= 0)
-        writeBytes(path, QByteArray(size, '\n'));
+    if (!file.isNull())
+        writeBytes(path, file);
     try {
         LoadFromFile(path);
         QFAIL("the load did not fail");

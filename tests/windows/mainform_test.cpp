@@ -4,8 +4,10 @@
 #include "windows/shapeindicator.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -146,6 +149,60 @@ private Q_SLOTS:
         QCOMPARE(states()->count(), 2);
         QCOMPARE(states()->item(1)->text(), QString());
         QCOMPARE(states()->width(), 50);
+    }
+
+    void aLongStateNameLeavesTheTapeViewItsRoom_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("size");
+        QTest::addRow("8 letters") << 8 << "14";
+        QTest::addRow("33 letters") << 33 << "14";
+        QTest::addRow("1000 letters") << 1000 << "14";
+        QTest::addRow("100,000 letters") << 100'000 << "14";
+        QTest::addRow("8 letters, size 42") << 8 << "42";
+        QTest::addRow("100,000 letters, size 100") << 100'000 << "100";
+    }
+
+    // The state list takes at most a third of the page, also when the window is resized; up to
+    // that it is as wide as the longest name asks. A name that it cuts shows whole as the item's
+    // tooltip.
+    void aLongStateNameLeavesTheTapeViewItsRoom()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, size);
+        const QString name(length, u'S');
+        setProgramText(*window, "(" + name + ",0,B,0,>)");
+        fontSizeBox()->setEditText(size);
+        clickPage(*window, 1);
+        auto *page = child<QWidget>(*window, "pgEsecuzione");
+        auto *panel = child<QWidget>(*window, "pnlNastro");
+        const int natural = std::max(
+            QFontMetrics(panel->font()).horizontalAdvance(QString(length + 1, 'X')) + 20, 50);
+
+        for (const int growth : {0, 500, 0}) {
+            window->resize(QSize(780 + growth, 670));
+            QTRY_COMPARE(page->width(), tabs()->currentWidget()->width());
+            QCoreApplication::processEvents();
+            const int share = page->width() / 3;
+            QCOMPARE(states()->width(), std::min(natural, share));
+            QVERIFY2(panel->width() >= page->width() - share - 17,
+                     qPrintable(QString("%1 of %2").arg(panel->width()).arg(page->width())));
+            QCOMPARE(panel->x() + panel->width(), page->width() - 3);
+
+            const QRect item = states()->visualItemRect(states()->item(0));
+            QHelpEvent help(QEvent::ToolTip, item.center(),
+                            states()->viewport()->mapToGlobal(item.center()));
+            QApplication::sendEvent(states()->viewport(), &help);
+            // The rows keep well away from the few pixels of the item's margins.
+            const bool cut = QFontMetrics(states()->font()).horizontalAdvance(name) >
+                             states()->viewport()->width();
+            QCOMPARE(QToolTip::isVisible(), cut);
+            if (cut)
+                QCOMPARE(QToolTip::text(), states()->item(0)->text());
+            // A tooltip goes a moment after it is told to.
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
     }
 
     void stepAppliesTheFirstInstructionOfTheParityExample()

@@ -1,23 +1,32 @@
 #include "files/editortext.h"
+#include "files/programfile.h"
 #include "machine/examples.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
 #include "windows/mainform.h"
+#include "windows/programeditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
 
 namespace velmora {
+
+// How a text goes into the editor: typed key by key, pasted, or committed by an input method.
+enum Insertion { Typed, Pasted, Composed };
 
 class ProgramPageTest : public QObject
 {
@@ -224,6 +233,83 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Tab);
         QVERIFY(!editor->hasFocus());
         QVERIFY(editor->toPlainText().isEmpty());
+    }
+
+    void theEditorTakesNoTextPastWhatLoadsAgain_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<bool>("overAll");  // the whole text selected, so that inserted replaces it
+        QTest::addColumn<QString>("taken"); // what of inserted the editor took
+        QTest::addColumn<bool>("refused");
+        // The editor starts two bytes short of the limit, with the caret on an empty last line; a
+        // last line that is not empty costs a byte more, its line break.
+        const QString byte = bytesToEditorText("\xE8");
+        QTest::addRow("a letter typed") << int(Typed) << "a" << false << "a" << false;
+        QTest::addRow("two letters typed") << int(Typed) << "ab" << false << "a" << true;
+        QTest::addRow("line breaks typed") << int(Typed) << "\n\n\n" << false << "\n\n" << true;
+        QTest::addRow("a two-byte letter typed") << int(Typed) << "\u00E8" << false << "" << true;
+        QTest::addRow("a letter pasted") << int(Pasted) << "a" << false << "a" << false;
+        QTest::addRow("two letters pasted") << int(Pasted) << "ab" << false << "" << true;
+        QTest::addRow("a CR LF pasted") << int(Pasted) << "\r\n" << false << "\n" << false;
+        QTest::addRow("a byte that is not UTF-8 pasted")
+            << int(Pasted) << byte << false << byte << false;
+        QTest::addRow("a paste over the whole text")
+            << int(Pasted) << "abc" << true << "abc" << false;
+        QTest::addRow("a letter composed") << int(Composed) << "a" << false << "a" << false;
+        QTest::addRow("two letters composed") << int(Composed) << "ab" << false << "" << true;
+    }
+
+    // Whatever the editor takes, "Salva" writes and "Carica" loads again as it was; what would
+    // go past the limit it refuses, saying so at the caret, and the text stays as it was.
+    void theEditorTakesNoTextPastWhatLoadsAgain()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, inserted);
+        QFETCH(bool, overAll);
+        QFETCH(QString, taken);
+        QFETCH(bool, refused);
+        const QString line = QString(1023, u'x') + u'\n';
+        const QString before =
+            line.repeated(kMaxProgramFileBytes / 1024 - 1) + QString(1021, u'x') + u'\n';
+        QCOMPARE(programBytes(editorTextToBytes(before)), std::size_t(kMaxProgramFileBytes - 2));
+        auto *editor = child<QPlainTextEdit>(*window, "txtProgramma");
+        editor->setPlainText(before);
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        if (overAll)
+            editor->selectAll();
+
+        if (how == Typed) {
+            for (const QChar c : inserted) {
+                QKeyEvent press(QEvent::KeyPress, c == u'\n' ? Qt::Key_Return : Qt::Key_unknown,
+                                Qt::NoModifier, c);
+                QApplication::sendEvent(editor, &press);
+            }
+        } else if (how == Pasted) {
+            QApplication::clipboard()->setText(inserted);
+            editor->paste();
+        } else {
+            QInputMethodEvent composed;
+            composed.setCommitString(inserted);
+            QApplication::sendEvent(editor, &composed);
+        }
+        const QString kept = overAll ? taken : before + taken;
+        QCOMPARE(programText(), kept);
+        QCOMPARE(QToolTip::isVisible(), refused);
+        if (refused)
+            QCOMPARE(QToolTip::text(), ProgramEditor::refusalMessage());
+
+        const QString path = folder.filePath("large.vlm");
+        DialogCatcher errors;
+        save(path, /*replace=*/true);
+        setProgramText(*window, QString());
+        load(path);
+        QCOMPARE(errors.texts, QStringList());
+        // Loading ends the last line.
+        QVERIFY(programText() == (kept.endsWith(u'\n') ? kept : kept + u'\n'));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
 private:

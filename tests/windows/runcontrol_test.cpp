@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -139,35 +141,56 @@ private Q_SLOTS:
 
     void fermaEndsAFullSpeedRun_data()
     {
-        QTest::addColumn<bool>("nested");
-        QTest::addRow("one loop") << false;
-        QTest::addRow("a second Avvia nested in it") << true;
+        QTest::addColumn<int>("presses");
+        QTest::addRow("one loop") << 0;
+        QTest::addRow("a second Avvia during it") << 1;
+        QTest::addRow("hundreds of presses of Avvia during it") << 300;
     }
 
+    // Presses of Avvia during the run change nothing a user sees and start no loop of their
+    // own: each press's click returns at once, so no more than one is ever open.
     void fermaEndsAFullSpeedRun()
     {
-        QFETCH(bool, nested);
+        QFETCH(int, presses);
         compile(kEndless);
         pickDelay(0);
-        bool nestedReturned = false;
-        if (nested)
-            QTimer::singleShot(100, this, [&] {
-                clickButton(*window, "btnAvvia");
-                nestedReturned = true;
-            });
+        int pressed = 0;
+        int open = 0;
+        int deepest = 0;
+        QList<RunState> seenAfterPresses;
         RunState atFerma{};
+        int stepsAtFirstPress = 0;
         int stepsAtFerma = 0;
-        QTimer::singleShot(300, this, [&] {
+        const auto ferma = [&] {
             atFerma = state();
             clickButton(*window, "btnStop");
             stepsAtFerma = steps;
-        });
+        };
+        // Each press comes from a timer of its own, made before the click: a press that started
+        // a loop would still let the next one in, one level deeper.
+        std::function<void()> press = [&] {
+            if (pressed == presses) {
+                QTimer::singleShot(100, this, ferma);
+                return;
+            }
+            QTimer::singleShot(0, this, press);
+            if (pressed == 0)
+                stepsAtFirstPress = steps;
+            ++pressed;
+            deepest = std::max(deepest, ++open);
+            clickButton(*window, "btnAvvia");
+            --open;
+            seenAfterPresses << state();
+        };
+        QTimer::singleShot(100, this, press);
 
         clickButton(*window, "btnAvvia");
+        QCOMPARE(pressed, presses);
+        QCOMPARE(deepest, std::min(presses, 1));
+        QCOMPARE(seenAfterPresses, QList<RunState>(presses, RunState{true, green, false}));
         QCOMPARE(atFerma, (RunState{true, green, false}));
-        QVERIFY(stepsAtFerma > 10);
+        QVERIFY(stepsAtFerma > stepsAtFirstPress + 10);
         QCOMPARE(steps, stepsAtFerma);
-        QCOMPARE(nestedReturned, nested);
         QCOMPARE(state(), (RunState{false, red, false}));
     }
 
