@@ -9,6 +9,7 @@
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"
 #include "windows/formtimer.h"
+#include "windows/framethrottle.h"
 #include "windows/instructiontablemodel.h"
 #include "windows/rowcolourdelegate.h"
 #include "windows/shownname.h"
@@ -77,19 +78,26 @@ void setPointSize(QWidget *widget, int points)
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
     , ui_(std::make_unique<Ui::TfrmMain>())
-    , instructionModel_(new InstructionTableModel(machine_, this))
+    , instructionModel_(new InstructionTableModel(history_.machine(), this))
     , tmrSplash(new FormTimer(3000, false, this))
     , dlgLoad(std::make_unique<FileDialog>(FileDialog::Kind::Open, this))
     , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
     // Made before the form: setting up cmbDelay already runs cmbDelayChange.
     , tmrDelay(new FormTimer(100, false, this))
     , frmDiagramma_(std::make_unique<TfrmDiagramma>())
+    , runToEnd_(new RunToEnd(history_, this))
+    , runStatusUpdate_(new FrameThrottle(this, [this] { showRunStatus(); }))
+    , runToEndFrames_(
+          new FrameThrottle(this, [this] { reportErrors(this, [this] { showMachine(); }); }))
 {
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     ui_->setupUi(this);
     applyFormDesign(this);
-    ui_->pnlNastro->setMachine(&machine_);
+    ui_->pnlNastro->setHistory(&history_);
+    runToEnd_->setView([this] { return ui_->pnlNastro->headRange(); });
+    connect(runToEnd_, &RunToEnd::progressed, runToEndFrames_, &FrameThrottle::request);
+    connect(runToEnd_, &RunToEnd::ended, this, &TfrmMain::runToEndEnded);
     ui_->grdLog->setModel(instructionModel_);
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
@@ -172,7 +180,7 @@ void TfrmMain::cmbFontSizeSelect()
     setPointSize(ui_->lstStato, size);
     setPointSize(ui_->pnlNastro, size);
 
-    const auto longest = static_cast<int>(longestByteLength(machine_.Stati()));
+    const auto longest = static_cast<int>(longestByteLength(machine().Stati()));
     const int textWidth =
         QFontMetrics(ui_->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
     ui_->lstStato->resize(std::max(textWidth + 20, 50), ui_->lstStato->height());
@@ -189,7 +197,7 @@ void TfrmMain::cmbFontSizeSelect()
 
 void TfrmMain::AzzeraEsecuzione()
 {
-    machine_.AzzeraEsecuzione();
+    history_.AzzeraEsecuzione();
     {
         const QSignalBlocker blocker(ui_->lstStato);
         ui_->lstStato->clear();
@@ -200,27 +208,32 @@ void TfrmMain::AzzeraEsecuzione()
 
 void TfrmMain::CompilaProgramma()
 {
+    // The run that the compile ends stays for its trace, unless it made no step.
+    if (history_.steps() > history_.earliestStep())
+        previousRun_ = history_.takeRun();
+    pausedAt_.reset();
+    runStatusUpdate_->request();
     AzzeraEsecuzione();
-    machine_.CompilaProgramma(programText());
+    history_.compile(programText());
     instructionModel_->showProgram();
     {
         const QSignalBlocker blocker(ui_->lstStato);
         QStringList names;
-        names.reserve(static_cast<qsizetype>(machine_.Stati().size()));
-        for (const auto &state : machine_.Stati())
+        names.reserve(static_cast<qsizetype>(machine().Stati().size()));
+        for (const auto &state : machine().Stati())
             names.append(shownName(state));
         ui_->lstStato->addItems(names);
     }
     showCurrentState();
     cmbFontSizeSelect();
-    frmDiagramma_->showProgram(machine_.Istruzioni(), machine_.Stati());
+    frmDiagramma_->showProgram(machine().Istruzioni(), machine().Stati());
     EvidenziaIstruzione();
 }
 
 void TfrmMain::EvidenziaIstruzione()
 {
-    const std::optional<std::size_t> row = machine_.EvidenziaIstruzione();
-    frmDiagramma_->showPosition(machine_.currentState(), row);
+    const std::optional<std::size_t> row = machine().EvidenziaIstruzione();
+    frmDiagramma_->showPosition(machine().currentState(), row);
     if (!row)
         return;
     const QModelIndex index = instructionModel_->index(static_cast<int>(*row), 0);
@@ -241,7 +254,7 @@ void TfrmMain::btnStepClick()
     reportErrors(this, [this] {
         StepOutcome outcome;
         try {
-            outcome = machine_.step();
+            outcome = history_.step();
         } catch (...) {
             abandonRun();
             throw;
@@ -251,12 +264,14 @@ void TfrmMain::btnStepClick()
             break;
         case StepOutcome::Halted:
             showRunIndicator(clRed);
+            runStatusUpdate_->request();
             break;
         case StepOutcome::Applied:
-            frmDiagramma_->showApplied(*machine_.appliedInstruction());
+            frmDiagramma_->showApplied(machine().appliedInstruction());
             showCurrentState();
             EvidenziaIstruzione();
             RidisegnaNastro();
+            runStatusUpdate_->request();
             break;
         }
     });
@@ -266,16 +281,17 @@ void TfrmMain::lstStatoClick()
 {
     reportErrors(this, [this] {
         const int row = ui_->lstStato->currentRow();
-        machine_.selectState(row < 0 ? std::nullopt
+        history_.selectState(row < 0 ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
         EvidenziaIstruzione();
+        runStatusUpdate_->request();
     });
 }
 
 // The list's selected row mirrors the machine's current state without counting as a click.
 void TfrmMain::showCurrentState()
 {
-    const auto state = machine_.currentState();
+    const auto state = machine().currentState();
     const int row = state ? static_cast<int>(*state) : -1;
     if (ui_->lstStato->currentRow() == row)
         return;

@@ -25,14 +25,14 @@ int delayInterval(const QComboBox &delays)
 void TfrmMain::btnAvviaClick()
 {
     reportErrors(this, [this] {
-        if (machine_.Istruzioni().empty())
+        if (machine().Istruzioni().empty())
             return;
         if (ui_->cmbDelay->currentIndex() <= 0) {
             tmrDelay->setEnabled(false);
-            machine_.setInEsecuzione(true);
+            history_.setInEsecuzione(true);
             showRunIndicator(clGreen);
             // Every handler of the window, this one included, may run between two steps.
-            while (machine_.InEsecuzione()) {
+            while (machine().InEsecuzione()) {
                 ui_->btnStep->click();
                 QCoreApplication::processEvents();
             }
@@ -40,7 +40,7 @@ void TfrmMain::btnAvviaClick()
         } else {
             tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
             tmrDelay->setEnabled(true);
-            machine_.setInEsecuzione(true);
+            history_.setInEsecuzione(true);
             showRunIndicator(clGreen);
         }
     });
@@ -48,7 +48,7 @@ void TfrmMain::btnAvviaClick()
 
 void TfrmMain::btnStopClick()
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
 }
 
 void TfrmMain::cmbDelayChange()
@@ -58,7 +58,7 @@ void TfrmMain::cmbDelayChange()
 
 void TfrmMain::tmrDelayTimer()
 {
-    if (machine_.InEsecuzione()) {
+    if (machine().InEsecuzione()) {
         ui_->btnStep->click();
         // A step that failed has switched the timer off: the run is over, and stays red.
         if (tmrDelay->enabled())
@@ -72,7 +72,7 @@ void TfrmMain::tmrDelayTimer()
 
 void TfrmMain::abandonRun()
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
     tmrDelay->setEnabled(false);
     showRunIndicator(clRed);
 }
@@ -87,7 +87,7 @@ void TfrmMain::showRunIndicator(const QColor &colour)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
     frmDiagramma_->close();
     QWidget::closeEvent(event);
 }
