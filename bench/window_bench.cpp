@@ -1,5 +1,6 @@
+#include "denseloop.h"
 #include "machine/examples.h"
-#include "machine/macchina.h"
+#include "machine/runhistory.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "windows/diagramwindow.h"
@@ -61,17 +62,18 @@ void paintWithHeadAt(benchmark::State &state, int head)
     font.setPointSize(14);
     view.setFont(font);
     view.resize(609, 180);
-    Macchina machine;
-    machine.CompilaProgramma(kExamples[0]);
-    view.setMachine(&machine);
+    RunHistory history;
+    history.compile(kExamples[0]);
+    view.setHistory(&history);
     showExposed(view);
     view.repaint();
     for (auto _ : state) {
-        machine.setHead(head);
+        history.setHead(head);
         view.repaint();
     }
     const TapeLayout &layout = view.layout();
-    if (machine.Testina() < layout.margin() || machine.Testina() > layout.upperBound())
+    const int shown = history.machine().Testina();
+    if (shown < layout.margin() || shown > layout.upperBound())
         state.SkipWithError("the head was not brought into view");
 }
 
@@ -149,6 +151,9 @@ void BM_FullSpeedRunWithDiagram(benchmark::State &state)
 }
 BENCHMARK(BM_FullSpeedRunWithDiagram);
 
+using bench::BM_ReferenceDenseLoop;
+BENCHMARK(BM_ReferenceDenseLoop);
+
 } // namespace
 } // namespace velmora
 
@@ -163,7 +168,9 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"BM_PaintHeadFar", "BM_PaintHeadNear", Quantity::Time, Bound::AtMost, 1.5},
+            {"BM_PaintHeadNear", "BM_ReferenceDenseLoop", Quantity::Time, Bound::AtMost, 8000},
             {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
+            {"BM_FullSpeedRun", "BM_ReferenceDenseLoop", Quantity::Time, Bound::AtMost, 15000},
             {"BM_FullSpeedRunWithDiagram", "BM_FullSpeedRun", Quantity::Rate, Bound::AtLeast, 0.9},
         });
 }
