@@ -18,6 +18,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -212,7 +213,8 @@ void TfrmMain::CompilaProgramma()
     if (history_.steps() > history_.earliestStep())
         previousRun_ = history_.takeRun();
     pausedAt_.reset();
-    runStatusUpdate_->request();
+    // Also when the compile fails: the history has started again either way.
+    const auto showStatus = qScopeGuard([this] { runStatusUpdate_->request(); });
     AzzeraEsecuzione();
     history_.compile(programText());
     instructionModel_->showProgram();

@@ -192,6 +192,16 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->rowCount(), 2);
         QCOMPARE(states()->currentItem()->text(), QString("Z"));
         QCOMPARE(window->machine().Cella(window->machine().Testina()), std::string("7"));
+
+        // A halt at the very first attempt leaves no step, and a restart forgets it too.
+        setProgramText(*window, "I=7\n(Z,8,Z,8,>)");
+        clickButton(*window, "btnRicomincia");
+        clickButton(*window, "btnStep");
+        QTRY_COMPARE(status(), QString("Passi: 0 — Fermo: nessuna istruzione per (Z, 7)"));
+        QTest::qWait(50);
+        clickButton(*window, "btnRicomincia");
+        QTest::qWait(50);
+        QCOMPARE(status(), QString("Passi: 0"));
     }
 
     void runToTheEndShowsWhatStepsShownOneByOneShow_data()
@@ -486,9 +496,15 @@ private:
     Shown shown() const { return shownBy(*window); }
     static Shown shownBy(const TfrmMain &shownIn)
     {
-        // Paint, and let the status line catch up.
+        // Paint, and let the status line catch up with the count; a line that never does fails
+        // the comparison of the status afterwards.
         QCoreApplication::processEvents();
-        QTest::qWait(40);
+        const QString count =
+            "Passi: " + QLocale(QLocale::Italian).toString(qulonglong(shownIn.history().steps()));
+        const auto *label = child<QLabel>(shownIn, "lblPassi");
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return label->text().split(u' ').mid(0, 2).join(u' ') == count; }));
+        QTest::qWait(20);
         Shown seen;
         seen.gridRow = child<QTableView>(shownIn, "grdLog")->currentIndex().row();
         seen.stateRow = child<QListWidget>(shownIn, "lstStato")->currentRow();
