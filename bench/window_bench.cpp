@@ -1,7 +1,8 @@
+#include "denseloop.h"
 #include "files/editortext.h"
 #include "machine/diagnostics.h"
 #include "machine/examples.h"
-#include "machine/macchina.h"
+#include "machine/runhistory.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
@@ -88,17 +89,18 @@ void paintWithHeadAt(benchmark::State &state, int head)
     font.setPointSize(14);
     view.setFont(font);
     view.resize(609, 180);
-    Macchina machine;
-    machine.CompilaProgramma(kExamples[0]);
-    view.setMachine(&machine);
+    RunHistory history;
+    history.compile(kExamples[0]);
+    view.setHistory(&history);
     showExposed(view);
     view.repaint();
     for (auto _ : state) {
-        machine.setHead(head);
+        history.setHead(head);
         view.repaint();
     }
     const TapeLayout &layout = view.layout();
-    if (machine.Testina() < layout.margin() || machine.Testina() > layout.upperBound())
+    const int shown = history.machine().Testina();
+    if (shown < layout.margin() || shown > layout.upperBound())
         state.SkipWithError("the head was not brought into view");
 }
 
@@ -410,6 +412,8 @@ void BM_KeyInProgram(benchmark::State &state)
              typeAndTakeBack);
 }
 BENCHMARK(BM_KeyInProgram)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+using bench::BM_ReferenceDenseLoop;
+BENCHMARK(BM_ReferenceDenseLoop);
 
 } // namespace
 } // namespace velmora
@@ -429,7 +433,9 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"BM_PaintHeadFar", "BM_PaintHeadNear", Quantity::Time, Bound::AtMost, 1.5},
+            {"BM_PaintHeadNear", "BM_ReferenceDenseLoop", Quantity::Time, Bound::AtMost, 8000},
             {"BM_FullSpeedRun", "BM_BareRepaintLoop", Quantity::Rate, Bound::AtLeast, 0.6},
+            {"BM_FullSpeedRun", "BM_ReferenceDenseLoop", Quantity::Time, Bound::AtMost, 15000},
             {"BM_FullSpeedRunWithDiagram", "BM_FullSpeedRun", Quantity::Rate, Bound::AtLeast, 0.9},
             {largeRecolour, smallRecolour, Quantity::Time, Bound::AtMost, 5},
             {"BM_EditorKeystroke5MB", "BM_EditorDiagnoseAfresh5MB", Quantity::Time, Bound::AtMost,

@@ -99,6 +99,15 @@ void RunHistory::AzzeraEsecuzione()
     reset();
 }
 
+RunHistory RunHistory::takeRun()
+{
+    RunHistory run(limits_);
+    std::swap(*this, run);
+    machine_ = run.machine_;
+    reset();
+    return run;
+}
+
 void RunHistory::reset()
 {
     log_.clear();
@@ -127,25 +136,37 @@ StepOutcome RunHistory::step()
     return outcome;
 }
 
-RunResult RunHistory::run(std::uint64_t maxSteps)
+RunResult RunHistory::run(std::uint64_t maxSteps, std::optional<HeadRange> view)
+{
+    if (view)
+        return runSteps(maxSteps, [range = *view](int head) { return range.rotationFor(head); });
+    return runSteps(maxSteps, [](int) { return 0; });
+}
+
+template<typename ViewTurn>
+RunResult RunHistory::runSteps(std::uint64_t maxSteps, ViewTurn viewTurn)
 {
     RunResult result;
     StepOutcome outcome = StepOutcome::Applied;
     Macchina::HeadSnapshot *const recent = recent_.data();
     const std::uint64_t mask = recent_.size() - 1;
     while (result.applied < maxSteps && outcome == StepOutcome::Applied) {
-        // Slices end on the points where checkpoints are due. Only the very first step can
-        // throw (no current state), before anything has changed.
+        // Slices end on the points where checkpoints are due, and after a step that the view
+        // follows with a turn. Only the very first step can throw (no current state), before
+        // anything has changed.
         const std::uint64_t slice =
             std::min(maxSteps - result.applied, spacing_ - point_ % spacing_);
         const std::uint64_t first = point_ + 1;
         std::uint64_t done = 0;
-        for (; done < slice; ++done) {
+        int turn = 0;
+        while (done < slice && turn == 0) {
             const Macchina::HeadSnapshot before = machine_.headSnapshot();
             outcome = machine_.step();
             if (outcome != StepOutcome::Applied)
                 break;
             recent[(first + done) & mask] = before;
+            ++done;
+            turn = viewTurn(machine_.Testina());
         }
         if (done > 0) {
             log_.addSteps(done);
@@ -153,6 +174,8 @@ RunResult RunHistory::run(std::uint64_t maxSteps)
             afterChanges(done);
         }
         result.applied += done;
+        if (turn != 0)
+            rotateTapeForView(turn);
     }
     if (outcome == StepOutcome::Halted) {
         noteHalt();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/changelog.h"
+#include "machine/headrange.h"
 #include "machine/macchina.h"
 
 #include <cstddef>
@@ -93,6 +94,9 @@ public:
     void compile(std::string_view testo);
     // Empties the program like Macchina::AzzeraEsecuzione; the history starts again.
     void AzzeraEsecuzione();
+    // Hands the run over to a history of its own, which can still trace it, and starts this one
+    // again from the machine as it stands.
+    RunHistory takeRun();
     // The run flag is no part of the configuration.
     void setInEsecuzione(bool running) { machine_.setInEsecuzione(running); }
 
@@ -100,8 +104,11 @@ public:
     // MachineError like Macchina::step, and then changes and records nothing.
     StepOutcome step();
     // Steps until the machine halts or maxSteps steps have been applied, at the machine's own
-    // speed, recording each. The window runs this in slices between its events.
-    RunResult run(std::uint64_t maxSteps);
+    // speed, recording each. The window runs this in slices between its events. With a view,
+    // the tape is turned after every step that leaves the head outside it, as a tape view
+    // painted after each step would turn it (see rotateTapeForView), so that the run ends
+    // where a run shown step by step ends.
+    RunResult run(std::uint64_t maxSteps, std::optional<HeadRange> view = std::nullopt);
 
     // Changes by hand, as on the machine. One that changes nothing is not recorded.
     void moveHead(int cells);
@@ -145,6 +152,9 @@ private:
     };
 
     void reset();
+    // run(); viewTurn(head) gives the turn that the view makes after a step.
+    template<typename ViewTurn>
+    RunResult runSteps(std::uint64_t maxSteps, ViewTurn viewTurn);
     // Applies a change by hand through apply and records it; when apply throws, nothing is.
     template<typename Apply>
     void record(Change change, Apply &&apply);

@@ -99,7 +99,7 @@ void TfrmDiagramma::showPosition(std::optional<std::size_t> state, std::optional
     scheduleRefresh();
 }
 
-void TfrmDiagramma::showApplied(std::size_t instruction)
+void TfrmDiagramma::showApplied(std::optional<std::size_t> instruction)
 {
     marks_.applied = instruction;
     scheduleRefresh();

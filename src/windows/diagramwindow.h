@@ -47,8 +47,8 @@ public:
     // The current state (an index into Stati) and the instruction that applies next, as
     // Macchina::EvidenziaIstruzione gives it (Istruzioni().size() when none does).
     void showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next);
-    // The instruction that the step just made applied.
-    void showApplied(std::size_t instruction);
+    // The instruction that the latest step applied, or none since the compile.
+    void showApplied(std::optional<std::size_t> instruction);
 
     // The drawing as it is shown, marks included, as SVG; empty while there is none.
     QByteArray shownSvg() const { return picture_.bytes(); }

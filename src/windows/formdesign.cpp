@@ -1,11 +1,14 @@
 #include "windows/formdesign.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFont>
 #include <QHash>
+#include <QKeySequence>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
@@ -110,6 +113,17 @@ private:
     QVector<Anchored> children_;
 };
 
+// A button's own shortcut would click it only after a pause and drop the keys repeated in the
+// meantime; this one clicks at once, every time.
+void addClickShortcut(QAbstractButton *button, const QKeySequence &keys)
+{
+    auto *shortcut = new QShortcut(keys, button);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    const QString named = keys.toString(QKeySequence::NativeText);
+    const QString tip = button->toolTip();
+    button->setToolTip(tip.isEmpty() ? named : QStringLiteral("%1 (%2)").arg(tip, named));
+}
+
 } // namespace
 
 void applyFormDesign(QWidget *form)
@@ -130,6 +144,9 @@ void applyFormDesign(QWidget *form)
         const QVariant designSize = widget->property("designSize");
         if (designSize.isValid())
             widget->resize(designSize.toSize());
+        const QVariant keys = widget->property("clickShortcut");
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && keys.isValid())
+            addClickShortcut(button, QKeySequence(keys.toString()));
     }
 
     QHash<QWidget *, AnchorKeeper *> keepers;

@@ -11,7 +11,9 @@ namespace velmora {
 //  - "designSize" (QSize): the client size at which the widget's children were placed; the
 //    widget starts at that size, which a tab page otherwise only gets once it is shown;
 //  - "anchors" (string, e.g. "left|right|bottom"): the edges of its parent to which a child keeps
-//    its distance when the parent is resized. Without anchors a child keeps top and left.
+//    its distance when the parent is resized. Without anchors a child keeps top and left;
+//  - "clickShortcut" (string, e.g. "Shift+F10"), on a button: those keys click it, as often as
+//    they repeat, while it shows in the active window, and its tooltip names them.
 // Geometry that code gives an anchored child later is kept in the same way from then on.
 void applyFormDesign(QWidget *form);
 

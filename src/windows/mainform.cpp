@@ -9,6 +9,7 @@
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"
 #include "windows/formtimer.h"
+#include "windows/framethrottle.h"
 #include "windows/fulltexttooltip.h"
 #include "windows/instructiontablemodel.h"
 #include "windows/programdiagnosis.h"
@@ -19,6 +20,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -79,27 +81,31 @@ void setPointSize(QWidget *widget, int points)
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
     , ui_(std::make_unique<Ui::TfrmMain>())
-    , instructionModel_(new InstructionTableModel(machine_, this))
+    , instructionModel_(new InstructionTableModel(history_.machine(), this))
     , tmrSplash(new FormTimer(3000, false, this))
     , dlgLoad(std::make_unique<FileDialog>(FileDialog::Kind::Open, this))
     , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
     // Made before the form: setting up cmbDelay already runs cmbDelayChange.
     , tmrDelay(new FormTimer(100, false, this))
     , frmDiagramma_(std::make_unique<TfrmDiagramma>())
+    , runToEnd_(new RunToEnd(history_, this))
+    , runStatusUpdate_(new FrameThrottle(this, [this] { showRunStatus(); }))
+    , runToEndFrames_(
+          new FrameThrottle(this, [this] { reportErrors(this, [this] { showMachine(); }); }))
 {
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     ui_->setupUi(this);
     applyFormDesign(this);
-    ui_->pnlNastro->setMachine(&machine_);
+    ui_->pnlNastro->setHistory(&history_);
+    runToEnd_->setView([this] { return ui_->pnlNastro->headRange(); });
+    connect(runToEnd_, &RunToEnd::progressed, runToEndFrames_, &FrameThrottle::request);
+    connect(runToEnd_, &RunToEnd::ended, this, &TfrmMain::runToEndEnded);
     ui_->grdLog->setModel(instructionModel_);
     ui_->lstStato->setItemDelegate(new FullTextToolTipDelegate(ui_->lstStato));
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
-    // The summary belongs to the page "Programma"; the strip is the window's.
-    connect(ui_->pgControllo, &QTabWidget::currentChanged, ui_->lblDiagnosi,
-            [this](int page) { ui_->lblDiagnosi->setVisible(page == 0); });
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
@@ -189,7 +195,7 @@ void TfrmMain::cmbFontSizeSelect()
 // it instead. The tape view takes the rest of the page's width.
 void TfrmMain::fitStateList()
 {
-    const auto longest = static_cast<int>(longestByteLength(machine_.Stati()));
+    const auto longest = static_cast<int>(longestByteLength(machine().Stati()));
     const int textWidth =
         QFontMetrics(ui_->pnlNastro->font()).horizontalAdvance(QString(longest + 1, u'X'));
     const int share = ui_->pgEsecuzione->width() / 3;
@@ -206,7 +212,7 @@ void TfrmMain::fitStateList()
 
 void TfrmMain::AzzeraEsecuzione()
 {
-    machine_.AzzeraEsecuzione();
+    history_.AzzeraEsecuzione();
     {
         const QSignalBlocker blocker(ui_->lstStato);
         ui_->lstStato->clear();
@@ -217,27 +223,33 @@ void TfrmMain::AzzeraEsecuzione()
 
 void TfrmMain::CompilaProgramma()
 {
+    // The run that the compile ends stays for its trace, unless it made no step.
+    if (history_.steps() > history_.earliestStep())
+        previousRun_ = history_.takeRun();
+    pausedAt_.reset();
+    // Also when the compile fails: the history has started again either way.
+    const auto showStatus = qScopeGuard([this] { runStatusUpdate_->request(); });
     AzzeraEsecuzione();
-    machine_.CompilaProgramma(programText());
+    history_.compile(programText());
     instructionModel_->showProgram();
     {
         const QSignalBlocker blocker(ui_->lstStato);
         QStringList names;
-        names.reserve(static_cast<qsizetype>(machine_.Stati().size()));
-        for (const auto &state : machine_.Stati())
+        names.reserve(static_cast<qsizetype>(machine().Stati().size()));
+        for (const auto &state : machine().Stati())
             names.append(shownName(state));
         ui_->lstStato->addItems(names);
     }
     showCurrentState();
     cmbFontSizeSelect();
-    frmDiagramma_->showProgram(machine_.Istruzioni(), machine_.Stati());
+    frmDiagramma_->showProgram(machine().Istruzioni(), machine().Stati());
     EvidenziaIstruzione();
 }
 
 void TfrmMain::EvidenziaIstruzione()
 {
-    const std::optional<std::size_t> row = machine_.EvidenziaIstruzione();
-    frmDiagramma_->showPosition(machine_.currentState(), row);
+    const std::optional<std::size_t> row = machine().EvidenziaIstruzione();
+    frmDiagramma_->showPosition(machine().currentState(), row);
     if (!row)
         return;
     const QModelIndex index = instructionModel_->index(static_cast<int>(*row), 0);
@@ -258,7 +270,7 @@ void TfrmMain::btnStepClick()
     reportErrors(this, [this] {
         StepOutcome outcome;
         try {
-            outcome = machine_.step();
+            outcome = history_.step();
         } catch (...) {
             abandonRun();
             throw;
@@ -268,12 +280,14 @@ void TfrmMain::btnStepClick()
             break;
         case StepOutcome::Halted:
             showRunIndicator(clRed);
+            runStatusUpdate_->request();
             break;
         case StepOutcome::Applied:
-            frmDiagramma_->showApplied(*machine_.appliedInstruction());
+            frmDiagramma_->showApplied(machine().appliedInstruction());
             showCurrentState();
             EvidenziaIstruzione();
             RidisegnaNastro();
+            runStatusUpdate_->request();
             break;
         }
     });
@@ -283,16 +297,17 @@ void TfrmMain::lstStatoClick()
 {
     reportErrors(this, [this] {
         const int row = ui_->lstStato->currentRow();
-        machine_.selectState(row < 0 ? std::nullopt
+        history_.selectState(row < 0 ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
         EvidenziaIstruzione();
+        runStatusUpdate_->request();
     });
 }
 
 // The list's selected row mirrors the machine's current state without counting as a click.
 void TfrmMain::showCurrentState()
 {
-    const auto state = machine_.currentState();
+    const auto state = machine().currentState();
     const int row = state ? static_cast<int>(*state) : -1;
     if (ui_->lstStato->currentRow() == row)
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "machine/macchina.h"
+#include "machine/runhistory.h"
+#include "windows/runtoend.h"
 
 #include <QColor>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ namespace velmora {
 
 class FileDialog;
 class FormTimer;
+class FrameThrottle;
 class InstructionTableModel;
 class ProgramDiagnosis;
 class TfrmDiagramma;
@@ -36,7 +39,8 @@ public:
 
     // The splash window that the first show brings up and tmrSplash closes again.
     void setSplash(TfrmSplash *splash);
-    const Macchina &machine() const { return machine_; }
+    const Macchina &machine() const { return history_.machine(); }
+    const RunHistory &history() const { return history_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,6 +84,12 @@ private:
     void cmbDelayChange();
     void tmrDelayTimer();
 
+    // The run's history: back a step, start again, run to the end, save the trace.
+    void btnIndietroClick();
+    void btnRicominciaClick();
+    void btnFineClick();
+    void btnTracciaClick();
+
     std::optional<QColor> grdLogPrepareCanvas(int column, int row) const;
     void AzzeraEsecuzione();
     void CompilaProgramma();
@@ -88,6 +98,8 @@ private:
     void ScriviGrafoDOT(const QString &dotPath);
     // Runs dlgSave and forces extension onto the chosen path; nothing when the user cancels.
     std::optional<QString> chooseSavePath(const QString &extension);
+    // The same for a file made from the program, offered under the program's name.
+    std::optional<QString> chooseExportPath(const QString &filter, const QString &extension);
     void ScriviLog(const QString &message);
     // What the four head buttons and the four tape buttons share.
     void headButtonClick(int cells);
@@ -98,6 +110,13 @@ private:
     // Ends whatever run is going on, at once: a failed step must not be tried again.
     void abandonRun();
 
+    // Shows the machine again in the grid, the state list, the tape view, the diagram and the
+    // status line, after it changed without showing each step.
+    void showMachine();
+    // What a run to the end leaves when it ends.
+    void runToEndEnded(RunToEnd::Ending ending);
+    void showRunStatus();
+
     // Replaces the editor's text, wrapping its lines in a way that stays fast for their length.
     void showProgramText(const QString &text);
     std::string programText() const;
@@ -106,7 +125,10 @@ private:
     void fitStateList();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
-    Macchina machine_;
+    // Every change of the machine goes through its history.
+    RunHistory history_;
+    // The latest run with steps that a compile replaced, for its trace.
+    RunHistory previousRun_;
     InstructionTableModel *instructionModel_;
     FormTimer *tmrSplash;
     std::unique_ptr<FileDialog> dlgLoad;
@@ -121,6 +143,13 @@ private:
     std::unique_ptr<TfrmDiagramma> frmDiagramma_;
     // The marks in the editor and the summary lblDiagnosi; gone before the widgets it reads.
     std::unique_ptr<ProgramDiagnosis> diagnosis_;
+    RunToEnd *runToEnd_;
+    // The status line and, during a run to the end, the whole machine follow the steps as often
+    // as the screen shows them.
+    FrameThrottle *runStatusUpdate_;
+    FrameThrottle *runToEndFrames_;
+    // The step count at which a run to the end paused, while it is still the count.
+    std::optional<std::uint64_t> pausedAt_;
 };
 
 } // namespace velmora

@@ -3,10 +3,8 @@
 
 #include "export/diagramexport.h"
 #include "export/exportlog.h"
-#include "files/pathnames.h"
 #include "ui_mainform.h"
 #include "windows/errorreport.h"
-#include "windows/filedialog.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -18,14 +16,12 @@ void TfrmMain::btnEsportaDOTClick()
 {
     reportErrors(this, [this] {
         ui_->txtLogVarie->clear();
-        if (machine_.Istruzioni().empty()) {
+        if (machine().Istruzioni().empty()) {
             ScriviLog(exportlog::nothingToExport());
             return;
         }
-        dlgSave->Filter = QStringLiteral("Descrizione grafo DOT|*.grf");
-        dlgSave->DefaultExt = QStringLiteral(".grf");
-        dlgSave->FileName = ChangeFileExt(ExtractFileName(NomeFile), QString());
-        const auto chosen = chooseSavePath(QStringLiteral(".grf"));
+        const auto chosen =
+            chooseExportPath(QStringLiteral("Descrizione grafo DOT|*.grf"), QStringLiteral(".grf"));
         if (!chosen)
             return;
         const QString &dotPath = *chosen;
@@ -42,11 +38,11 @@ void TfrmMain::btnEsportaDOTClick()
 
 void TfrmMain::ScriviGrafoDOT(const QString &dotPath)
 {
-    if (machine_.Istruzioni().empty()) {
+    if (machine().Istruzioni().empty()) {
         ScriviLog(exportlog::nothingToExport());
         return;
     }
-    writeStateDiagram(dotPath, machine_.Istruzioni(), machine_.currentStateName(),
+    writeStateDiagram(dotPath, machine().Istruzioni(), machine().currentStateName(),
                       [this](const QString &line) { ScriviLog(line); });
 }
 

@@ -82,6 +82,14 @@ std::optional<QString> TfrmMain::chooseSavePath(const QString &extension)
     return target;
 }
 
+std::optional<QString> TfrmMain::chooseExportPath(const QString &filter, const QString &extension)
+{
+    dlgSave->Filter = filter;
+    dlgSave->DefaultExt = extension;
+    dlgSave->FileName = ChangeFileExt(ExtractFileName(NomeFile), QString());
+    return chooseSavePath(extension);
+}
+
 void TfrmMain::btnResetClick()
 {
     showProgramText(QString());

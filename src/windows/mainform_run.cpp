@@ -26,11 +26,11 @@ int delayInterval(const QComboBox &delays)
 void TfrmMain::btnAvviaClick()
 {
     reportErrors(this, [this] {
-        if (machine_.Istruzioni().empty())
+        if (machine().Istruzioni().empty())
             return;
         if (ui_->cmbDelay->currentIndex() <= 0) {
             tmrDelay->setEnabled(false);
-            machine_.setInEsecuzione(true);
+            history_.setInEsecuzione(true);
             showRunIndicator(clGreen);
             // Every handler of the window, this one included, may run between two steps. A press
             // there goes on with the loop already running: a loop nested in it per press would
@@ -38,7 +38,7 @@ void TfrmMain::btnAvviaClick()
             if (fullSpeedLoop_)
                 return;
             const QScopedValueRollback loop(fullSpeedLoop_, true);
-            while (machine_.InEsecuzione()) {
+            while (machine().InEsecuzione()) {
                 ui_->btnStep->click();
                 QCoreApplication::processEvents();
             }
@@ -46,7 +46,7 @@ void TfrmMain::btnAvviaClick()
         } else {
             tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
             tmrDelay->setEnabled(true);
-            machine_.setInEsecuzione(true);
+            history_.setInEsecuzione(true);
             showRunIndicator(clGreen);
         }
     });
@@ -54,7 +54,7 @@ void TfrmMain::btnAvviaClick()
 
 void TfrmMain::btnStopClick()
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
 }
 
 void TfrmMain::cmbDelayChange()
@@ -64,7 +64,7 @@ void TfrmMain::cmbDelayChange()
 
 void TfrmMain::tmrDelayTimer()
 {
-    if (machine_.InEsecuzione()) {
+    if (machine().InEsecuzione()) {
         ui_->btnStep->click();
         // A step that failed has switched the timer off: the run is over, and stays red.
         if (tmrDelay->enabled())
@@ -78,7 +78,7 @@ void TfrmMain::tmrDelayTimer()
 
 void TfrmMain::abandonRun()
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
     tmrDelay->setEnabled(false);
     showRunIndicator(clRed);
 }
@@ -93,7 +93,7 @@ void TfrmMain::showRunIndicator(const QColor &colour)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    machine_.setInEsecuzione(false);
+    history_.setInEsecuzione(false);
     frmDiagramma_->close();
     QWidget::closeEvent(event);
 }

@@ -3,30 +3,33 @@
 
 #include "ui_mainform.h"
 #include "windows/errorreport.h"
-#include "windows/tapelayout.h"
+#include "windows/framethrottle.h"
+#include "windows/tapeview.h"
 
 namespace velmora {
 
 void TfrmMain::RidisegnaNastro()
 {
-    ui_->pnlNastro->update();
+    ui_->pnlNastro->refresh();
 }
 
 void TfrmMain::pnlNastroMouseDown(int cell)
 {
     reportErrors(this, [this, cell] {
-        machine_.setHead(cell);
+        history_.setHead(cell);
         EvidenziaIstruzione();
         RidisegnaNastro();
+        runStatusUpdate_->request();
     });
 }
 
 void TfrmMain::headButtonClick(int cells)
 {
     reportErrors(this, [this, cells] {
-        machine_.moveHead(cells);
+        history_.moveHead(cells);
         EvidenziaIstruzione();
         RidisegnaNastro();
+        runStatusUpdate_->request();
     });
 }
 
@@ -34,8 +37,9 @@ void TfrmMain::headButtonClick(int cells)
 // does the marked instruction.
 void TfrmMain::tapeButtonClick(int rotations)
 {
-    rotateTape(machine_, rotations);
+    history_.rotateTape(rotations);
     RidisegnaNastro();
+    runStatusUpdate_->request();
 }
 
 void TfrmMain::btnLeftLeftHClick()

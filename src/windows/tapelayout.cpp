@@ -1,18 +1,10 @@
 #include "windows/tapelayout.h"
 
-#include "machine/macchina.h"
 #include "machine/texttable.h"
 
 #include <algorithm>
 
 namespace velmora {
-
-namespace {
-
-// A head above this index is carried on round the ring rather than back.
-constexpr int kHalfTape = kTapeCells / 2;
-
-} // namespace
 
 int TapeLayout::widthSampleLength(const std::vector<std::string> &symbols)
 {
@@ -69,25 +61,6 @@ int TapeLayout::upperBound() const
     return bound >= 0 ? bound : std::max(firstRowCells - 1, 0);
 }
 
-int TapeLayout::rotationFor(int head) const
-{
-    const int low = margin();
-    int right = 0;
-    if (head < low)
-        right = low - head;
-    else if (head > kHalfTape)
-        right = kTapeCells - head + low;
-    const int raised = (head + right) % kTapeCells;
-    const int left = std::max(raised - upperBound(), 0);
-    int net = right - left;
-    // kTapeCells rotations one way give the tape back unchanged.
-    if (net > kHalfTape)
-        net -= kTapeCells;
-    else if (net <= -kHalfTape)
-        net += kTapeCells;
-    return net;
-}
-
 std::optional<int> TapeLayout::cellAt(int x, int y) const
 {
     const auto cell = std::find_if(Celle.begin(), Celle.end(),
@@ -95,14 +68,6 @@ std::optional<int> TapeLayout::cellAt(int x, int y) const
     if (cell == Celle.end())
         return std::nullopt;
     return static_cast<int>(cell - Celle.begin());
-}
-
-void rotateTape(Macchina &machine, int rotations)
-{
-    for (; rotations > 0; --rotations)
-        machine.RuotaNastroDestra();
-    for (; rotations < 0; ++rotations)
-        machine.RuotaNastroSinistra();
 }
 
 std::string describeCells(const std::vector<std::string> &symbols, int head)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "machine/headrange.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velmora {
-
-class Macchina;
 
 // A cell's box in the tape view's client area; all four edges belong to it.
 struct CellRect
@@ -54,18 +54,16 @@ struct TapeLayout
     // (U). When not even one row after the first shows, U is the last cell of the first row.
     int margin() const;
     int upperBound() const;
+    HeadRange headRange() const { return {margin(), upperBound()}; }
     // Rotations to the right (negative: to the left) that bring a head at cell head between
     // margin() and upperBound(), the shorter way round the ring.
-    int rotationFor(int head) const;
+    int rotationFor(int head) const { return headRange().rotationFor(head); }
 
     // Vertical offset of a line of text inside its cell.
     int textOffset() const { return (AltezzaCella - AltezzaTesto) / 2; }
     // The lowest placed cell whose box holds the point.
     std::optional<int> cellAt(int x, int y) const;
 };
-
-// Turns the tape with the head by a number of places up the ring (negative: down).
-void rotateTape(Macchina &machine, int rotations);
 
 // What the view shows, for assistive technology: the symbols of the visible cells from cell 0,
 // the head's cell marked, runs of blanks counted. head is -1 when the head's cell is not visible.

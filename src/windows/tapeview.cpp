@@ -1,17 +1,30 @@
 #include "windows/tapeview.h"
 
-#include "machine/macchina.h"
+#include "machine/runhistory.h"
 #include "windows/colours.h"
 #include "windows/errorreport.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
-#include <string>
-#include <vector>
-
 namespace velmora {
+
+namespace {
+
+// Room around a cell's box in its picture for the outline, which is centred on the box's edges.
+constexpr int kBoxMargin = 3;
+
+QPen outlinePen(int width)
+{
+    QPen pen(Qt::black, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+} // namespace
 
 TapeView::TapeView(QWidget *parent)
     : QFrame(parent)
@@ -19,9 +32,9 @@ TapeView::TapeView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TapeView::setMachine(Macchina *machine)
+void TapeView::setHistory(RunHistory *history)
 {
-    machine_ = machine;
+    history_ = history;
     update();
 }
 
@@ -31,68 +44,186 @@ void TapeView::setColor(const QColor &color)
     update();
 }
 
+std::optional<HeadRange> TapeView::headRange() const
+{
+    if (!isVisible() || layout_.Celle.empty())
+        return std::nullopt;
+    return layout_.headRange();
+}
+
+void TapeView::refresh()
+{
+    if (!history_ || textOverflows_ || drawn_.size() != layout_.Celle.size()) {
+        update();
+        return;
+    }
+    const Macchina &machine = history_->machine();
+    const int head = machine.Testina();
+    if (layout_.rotationFor(head) != 0) {
+        update();
+        return;
+    }
+    bool changed = false;
+    for (int i = 0; i < static_cast<int>(drawn_.size()); ++i) {
+        const auto &drawn = drawn_[std::size_t(i)];
+        const QRect area = cellArea(i);
+        // The last cell placed lies below the view.
+        if (!rect().intersects(area))
+            continue;
+        if (!drawn || drawn->head != (i == head) || drawn->symbol != machine.Cella(i)) {
+            update(area);
+            changed = true;
+        }
+    }
+    // Every request is answered with a paint, also when it finds nothing new to show.
+    if (!changed && head < static_cast<int>(drawn_.size()))
+        update(cellArea(head));
+}
+
+void TapeView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        sampleLength_ = -1;
+        for (auto &glyphs : glyphs_)
+            glyphs.clear();
+        update();
+    }
+    QFrame::changeEvent(event);
+}
+
 void TapeView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        painter.fillRect(rect(), color_);
-        if (machine_)
-            reportErrors(this, [this, &painter] { DisegnaNastro(painter); });
+        painter.fillRect(event->rect(), color_);
+        if (history_)
+            reportErrors(this, [&] { DisegnaNastro(painter, event->region()); });
     }
     QFrame::paintEvent(event);
 }
 
 // Lays the cells out, turns the tape until the head lies between the margin and the upper
-// bound, then draws every placed cell, the head's in bold on yellow with a thicker outline.
-void TapeView::DisegnaNastro(QPainter &painter)
+// bound, then draws the placed cells in the region, the head's in bold on yellow with a thicker
+// outline. A paint of part of the view that finds the cells moved or the tape turned asks for
+// the whole view to be painted again.
+void TapeView::DisegnaNastro(QPainter &painter, const QRegion &region)
 {
-    const QFont &normal = font();
-    const QFontMetrics metrics(normal);
-    const int sampleLength = TapeLayout::widthSampleLength(machine_->Simboli());
-    layout_.measure(metrics.horizontalAdvance(QString(sampleLength, u'X')), metrics.height());
+    const std::vector<CellRect> before = layout_.Celle;
+    measure();
     layout_.layOut(width(), height());
-    rotateTape(*machine_, layout_.rotationFor(machine_->Testina()));
+    const Macchina &machine = history_->machine();
+    const int turn = layout_.rotationFor(machine.Testina());
+    history_->rotateTapeForView(turn);
+    if (turn != 0 || layout_.Celle != before) {
+        drawn_.assign(layout_.Celle.size(), std::nullopt);
+        textOverflows_ = false;
+        if (!QRegion(rect()).subtracted(region).isEmpty())
+            update();
+    }
 
-    QFont bold = normal;
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    QPen pen(Qt::black, 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
+    painter.setPen(outlinePen(2));
     const int x0 = layout_.SpazioOrizzontale;
     for (const int y : layout_.rowLines)
         painter.drawLine(x0, y, x0 + width(), y);
 
-    const int head = machine_->Testina();
+    const int head = machine.Testina();
     const int textOffset = layout_.textOffset();
+    QFont bold = font();
+    bold.setBold(true);
+    bool changed = false;
+    painter.setFont(font());
     for (int i = 0; i < static_cast<int>(layout_.Celle.size()); ++i) {
+        if (!region.intersects(cellArea(i)))
+            continue;
         const CellRect &cell = layout_.Celle[std::size_t(i)];
         const bool atHead = i == head;
-        pen.setWidth(atHead ? 4 : 2);
-        painter.setPen(pen);
-        painter.setBrush(atHead ? clYellow : kCellGrey);
-        painter.setFont(atHead ? bold : normal);
-        painter.drawRect(cell.Left, cell.Top, layout_.LarghezzaCella, layout_.AltezzaCella);
-        const QString text = QString::fromStdString(machine_->Cella(i));
-        const QFontMetrics &measured = atHead ? boldMetrics : metrics;
-        // Text is placed by its top-left corner and left unclipped, wider than its box or not.
-        painter.drawText(cell.Left +
-                             (layout_.LarghezzaCella - measured.horizontalAdvance(text)) / 2,
-                         cell.Top + textOffset + measured.ascent(), text);
+        const std::string &symbol = machine.Cella(i);
+        painter.drawPixmap(cell.Left - kBoxMargin, cell.Top - kBoxMargin, box(atHead));
+        if (!symbol.empty()) {
+            const Glyph &text = glyph(symbol, atHead);
+            if (atHead)
+                painter.setFont(bold);
+            // Text is placed by its top-left corner and left unclipped, wider than its box or
+            // not.
+            painter.drawStaticText(cell.Left + (layout_.LarghezzaCella - text.width) / 2,
+                                   cell.Top + textOffset, text.text);
+            if (atHead)
+                painter.setFont(font());
+            textOverflows_ = textOverflows_ || text.width > layout_.LarghezzaCella;
+        }
+        auto &drawn = drawn_[std::size_t(i)];
+        if (!drawn || drawn->head != atHead || drawn->symbol != symbol) {
+            drawn = DrawnCell{symbol, atHead};
+            changed = true;
+        }
     }
-    describeTape();
+    if (changed)
+        describeTape();
+}
+
+void TapeView::measure()
+{
+    const int length = TapeLayout::widthSampleLength(history_->machine().Simboli());
+    const QFontMetrics metrics = fontMetrics();
+    if (length != sampleLength_) {
+        sampleLength_ = length;
+        sampleWidth_ = metrics.horizontalAdvance(QString(length, u'X'));
+    }
+    layout_.measure(sampleWidth_, metrics.height());
+}
+
+const TapeView::Glyph &TapeView::glyph(const std::string &symbol, bool bold)
+{
+    auto &glyphs = glyphs_[bold ? 1 : 0];
+    const auto found = glyphs.find(symbol);
+    if (found != glyphs.end())
+        return found->second;
+    QFont shown = font();
+    shown.setBold(bold);
+    const QString text = QString::fromStdString(symbol);
+    Glyph made;
+    made.text.setTextFormat(Qt::PlainText);
+    made.text.setText(text);
+    made.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    made.text.prepare(QTransform(), shown);
+    made.width = QFontMetrics(shown).horizontalAdvance(text);
+    return glyphs.emplace(symbol, std::move(made)).first->second;
+}
+
+const QPixmap &TapeView::box(bool head)
+{
+    QPixmap &picture = boxes_[head ? 1 : 0];
+    const QSize size(layout_.LarghezzaCella + 2 * kBoxMargin,
+                     layout_.AltezzaCella + 2 * kBoxMargin);
+    const qreal ratio = devicePixelRatioF();
+    if (picture.deviceIndependentSize().toSize() == size && picture.devicePixelRatio() == ratio)
+        return picture;
+    picture = QPixmap(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(outlinePen(head ? 4 : 2));
+    painter.setBrush(head ? clYellow : kCellGrey);
+    painter.drawRect(kBoxMargin, kBoxMargin, layout_.LarghezzaCella, layout_.AltezzaCella);
+    return picture;
+}
+
+QRect TapeView::cellArea(int i) const
+{
+    const CellRect &cell = layout_.Celle[std::size_t(i)];
+    return QRect(cell.Left - kBoxMargin, cell.Top - kBoxMargin,
+                 layout_.LarghezzaCella + 2 * kBoxMargin, layout_.AltezzaCella + 2 * kBoxMargin);
 }
 
 void TapeView::describeTape()
 {
     std::vector<std::string> visible;
-    for (const CellRect &cell : layout_.Celle) {
-        if (cell.Top >= height())
-            break;
-        visible.push_back(machine_->Cella(static_cast<int>(visible.size())));
+    int head = -1;
+    for (std::size_t i = 0; i < drawn_.size() && layout_.Celle[i].Top < height(); ++i) {
+        if (drawn_[i] && drawn_[i]->head)
+            head = static_cast<int>(i);
+        visible.push_back(drawn_[i] ? drawn_[i]->symbol : history_->machine().Cella(int(i)));
     }
-    const int head =
-        machine_->Testina() < static_cast<int>(visible.size()) ? machine_->Testina() : -1;
     const QString description = QString::fromStdString(describeCells(visible, head));
     if (description != accessibleDescription())
         setAccessibleDescription(description);

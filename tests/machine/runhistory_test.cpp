@@ -555,6 +555,81 @@ TEST(RunToEnd, LongCounterEndsAsWhenSteppedAndStepsBack)
     EXPECT_EQ(m.step(), StepOutcome::Halted);
 }
 
+struct FollowedCase
+{
+    const char *name;
+    const char *program;
+    HeadRange view;
+};
+
+const FollowedCase kFollowedCases[] = {
+    // Sweeps over 40 cells, wider than the view keeps the head in.
+    {"sweeps_wider_than_the_view",
+     "I=a,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,b\n"
+     "(L,a,R,a,>)\n(R,0,R,0,>)\n(R,b,L,b,<)\n(L,0,L,0,<)",
+     {4, 35}},
+    {"walks_left", "(A,*,A,x,<)", {4, 35}},
+    // A font so large that only the first row shows: the head is kept at the bound.
+    {"bound_below_the_margin", "(A,*,A,x,>)", {3, 2}},
+    // A view of more cells than half the ring carries the head on round through cell 0.
+    {"view_past_the_middle_of_the_ring", "(A,*,A,x,>)", {4, 3000}},
+};
+
+class FollowedRunTest : public ::testing::TestWithParam<FollowedCase>
+{};
+
+// A run that follows the view ends, and steps back, exactly where steps each followed by the
+// view's turn before a paint do.
+TEST_P(FollowedRunTest, EndsAndStepsBackAsStepsShownOneByOne)
+{
+    const FollowedCase &c = GetParam();
+    constexpr std::uint64_t kSteps = 3000;
+    RunHistory followed;
+    RunHistory shown;
+    followed.compile(c.program);
+    shown.compile(c.program);
+    std::uint64_t total = 0;
+    while (total < kSteps)
+        total += followed.run(std::min<std::uint64_t>(37, kSteps - total), c.view).applied;
+    for (std::uint64_t i = 0; i < kSteps; ++i) {
+        ASSERT_EQ(shown.step(), StepOutcome::Applied);
+        shown.rotateTapeForView(c.view.rotationFor(shown.machine().Testina()));
+    }
+    ASSERT_TRUE(same(observe(followed), observe(shown)));
+    for (int i = 0; i < 100; ++i) {
+        followed.stepBack();
+        shown.stepBack();
+        ASSERT_TRUE(same(observe(followed), observe(shown))) << "after " << i + 1 << " back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FollowedRunTest, ::testing::ValuesIn(kFollowedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The window keeps the run that a compile ends for its trace; the compile goes on from the
+// machine as the run left it, so a program without a tape line finds the tape as it was.
+TEST(TakeRun, KeepsTheRunAndStartsAgainFromTheMachineAsItStands)
+{
+    RunHistory history;
+    history.compile(kParity);
+    history.run(1000);
+    const std::string trace = traceCsv(history);
+    const Observed end = observe(history);
+
+    RunHistory run = history.takeRun();
+    EXPECT_EQ(traceCsv(run), trace);
+    EXPECT_TRUE(same(observe(run), end));
+    Observed restarted = end;
+    restarted.steps = 0;
+    EXPECT_TRUE(same(observe(history), restarted));
+    EXPECT_FALSE(history.canStepBack());
+    EXPECT_TRUE(run.stepBack());
+
+    history.compile("(FERMA,*,FERMA,*,-)");
+    for (int i = 0; i < kTapeCells; ++i)
+        ASSERT_EQ(history.machine().Cella(i), end.cells[std::size_t(i)]) << "cell " << i;
+}
+
 TEST(TraceCsv, Example1)
 {
     RunHistory history;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "machine/runhistory.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// What the window says about a run: its status line and the log lines of its trace.
+namespace velmora {
+
+// A count of steps with the Italian grouping of thousands.
+QString stepCount(std::uint64_t steps);
+
+// "Passi: N", the steps applied since the compile, followed by why the run stands still when it
+// halted ("Fermo: nessuna istruzione per (STATO, SIMBOLO)", the state and the symbol as the grid
+// shows them) or when a run to the end paused.
+QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused);
+
+QString nothingToTrace(); // "Nessun passo da salvare"
+// The trace saved at path holds the steps from first to last of a run of total steps; the line
+// tells why it is not the whole run when it is not.
+QString traceSaved(const QString &path, std::uint64_t first, std::uint64_t last,
+                   std::uint64_t total);
+
+} // namespace velmora
