@@ -97,6 +97,9 @@ private:
     // Ends whatever run is going on, at once: a failed step must not be tried again.
     void abandonRun();
 
+    // Shows a test case's input on the machine, as the case starts, on the page "Esecuzione".
+    void showCaseOnTape(const std::string &input);
+
     // Replaces the editor's text, wrapping its lines in a way that stays fast for their length.
     void showProgramText(const QString &text);
     std::string programText() const;

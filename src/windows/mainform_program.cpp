@@ -8,6 +8,7 @@
 #include "ui_mainform.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
+#include "windows/testcasespage.h"
 
 #include <QFileInfo>
 
@@ -51,6 +52,7 @@ void TfrmMain::btnLoadClick()
             return;
         NomeFile = dlgLoad->FileName;
         showProgramText(bytesToEditorText(LoadFromFile(NomeFile)));
+        ui_->pgProve->loadCasesBeside(NomeFile);
     });
 }
 
