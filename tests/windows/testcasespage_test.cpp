@@ -370,6 +370,23 @@ private Q_SLOTS:
         QVERIFY(table()->columnWidth(Ingresso) > before);
     }
 
+    void theControlsFollowTheWindow()
+    {
+        auto *page = child<QWidget>(*window, "pgProve");
+        const int runFromRight = page->width() - button("btnEseguiProve")->x();
+        const int labelFromBottom = page->height() - label()->y();
+        const QSize tableMargins = page->size() - table()->size();
+        const QPoint loadAt = button("btnCaricaProve")->pos();
+        const QSize pageSize = page->size();
+
+        window->resize(window->width() + 150, window->height() + 90);
+        QTRY_COMPARE(page->size(), pageSize + QSize(150, 90));
+        QCOMPARE(page->width() - button("btnEseguiProve")->x(), runFromRight);
+        QCOMPARE(page->height() - label()->y(), labelFromBottom);
+        QCOMPARE(page->size() - table()->size(), tableMargins);
+        QCOMPARE(button("btnCaricaProve")->pos(), loadAt);
+    }
+
 private:
     QPushButton *button(const char *name) { return child<QPushButton>(*window, name); }
     QTableView *table() { return child<QTableView>(*window, "grdProve"); }
