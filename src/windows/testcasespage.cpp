@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include <algorithm>
 #include <array>
 
 namespace velmora {
@@ -84,19 +85,23 @@ void TestCasesPage::setTablePointSize(int points)
     fitColumns();
 }
 
-// Each column is as wide as a few digits of the table's font, or as its title, so that it grows
-// with the font; the result, last, takes what is left.
+// Each column is as wide as its values, within a few digits of the table's font (or its title)
+// and a sixth of the table, so that it grows with the font; the result, last, takes what is left.
 void TestCasesPage::fitColumns()
 {
-    static constexpr std::array<int, Model::Esito> kDigits{7, 8, 8, 5, 6, 6};
+    static constexpr std::array<int, Model::Esito> kDigits{7, 8, 8, 5, 5, 5};
     QTableView *table = ui_->grdProve;
+    // The view's own measure of a column's values, public in the item view it derives from.
+    const QAbstractItemView *view = table;
     const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const QFontMetrics titles(table->horizontalHeader()->font());
     for (int column = 0; column < Model::Esito; ++column) {
         const QString title =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        table->setColumnWidth(column, std::max(kDigits[static_cast<std::size_t>(column)] * digit,
-                                               titles.horizontalAdvance(title) + digit));
+        const int least = std::max(kDigits[static_cast<std::size_t>(column)] * digit,
+                                   titles.horizontalAdvance(title) + digit);
+        table->setColumnWidth(column, std::max(least, std::min(view->sizeHintForColumn(column),
+                                                               table->viewport()->width() / 6)));
     }
 }
 
@@ -142,6 +147,7 @@ void TestCasesPage::loadCases(const QString &path)
         return;
     }
     model_->setCases(cases);
+    fitColumns();
     casesFile_ = path;
     showMessage(QStringLiteral("%1 %2 da %3")
                     .arg(cases.size())

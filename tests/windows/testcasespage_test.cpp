@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,6 +369,19 @@ private Q_SLOTS:
         Q_EMIT sizes->activated(sizes->currentIndex());
         QCOMPARE(table()->font().pointSize(), 28);
         QVERIFY(table()->columnWidth(Ingresso) > before);
+    }
+
+    void theColumnsWidenToTheirValuesAndLeaveRoomForTheResult()
+    {
+        window->resize(window->width() + 400, window->height());
+        const QString path = folder.filePath("somma.vlmt");
+        writeBytes(path, kSommaCases);
+        QTRY_VERIFY(table()->viewport()->width() > 1000);
+        loadCases(path);
+        const QString input = cell(0, Ingresso).toString();
+        QVERIFY(table()->columnWidth(Ingresso) > table()->fontMetrics().horizontalAdvance(input));
+        QVERIFY(table()->columnWidth(Esito) > table()->viewport()->width() / 3);
+        QCOMPARE(table()->horizontalScrollBar()->maximum(), 0);
     }
 
     void theControlsFollowTheWindow()
