@@ -437,6 +437,8 @@ private:
         // The view takes the editor's text once the key has been handled.
         QTRY_VERIFY(!openEditor());
         QCOMPARE(model()->data(index, Qt::EditRole).toString(), text);
+        // The Enter that confirms a value does not also take the case to "Esecuzione".
+        QCOMPARE(child<QTabWidget>(*window, "pgControllo")->currentIndex(), 3);
     }
 
     // As a person's double click comes: a press and a release, then the second press.
