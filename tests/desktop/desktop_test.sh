@@ -68,7 +68,8 @@ for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia btnStep 
     design[$name]=$("$windowtool" form "$form" "$name") || fail "no control $name in $form"
 done
 for name in grdProve btnCaricaProve btnEseguiProve; do
-    design[$name]=$("$windowtool" form "$cases_form" "$name") || fail "no control $name in $cases_form"
+    design[$name]=$("$windowtool" form "$cases_form" "$name") ||
+        fail "no control $name in $cases_form"
 done
 
 # --- the X server --------------------------------------------------------------------------
