@@ -99,6 +99,17 @@ void RunHistory::AzzeraEsecuzione()
     reset();
 }
 
+void RunHistory::startFrom(const std::function<void(Macchina &)> &prepare)
+{
+    try {
+        prepare(machine_);
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
 RunHistory RunHistory::takeRun()
 {
     RunHistory run(limits_);

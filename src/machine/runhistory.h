@@ -94,6 +94,9 @@ public:
     void compile(std::string_view testo);
     // Empties the program like Macchina::AzzeraEsecuzione; the history starts again.
     void AzzeraEsecuzione();
+    // Prepares the machine for a new start, as a test case starts it on its input; the history
+    // starts again from the result, as after a compile.
+    void startFrom(const std::function<void(Macchina &)> &prepare);
     // Hands the run over to a history of its own, which can still trace it, and starts this one
     // again from the machine as it stands.
     RunHistory takeRun();

@@ -6,16 +6,20 @@
 
 namespace velmora {
 
+void startAsCase(Macchina &machine, std::string_view input)
+{
+    machine.writeTapeLine(input);
+    machine.setHead(0);
+    machine.selectState(machine.Stati().empty() ? std::nullopt : std::optional<std::size_t>(0));
+}
+
 BoundedRun::BoundedRun(const Macchina &machine, std::uint64_t limit,
                        std::optional<std::string_view> input)
     : machine_(machine)
     , limit_(limit)
 {
-    if (!input)
-        return;
-    machine_.writeTapeLine(*input);
-    machine_.setHead(0);
-    machine_.selectState(machine_.Stati().empty() ? std::nullopt : std::optional<std::size_t>(0));
+    if (input)
+        startAsCase(machine_, *input);
 }
 
 bool BoundedRun::advance(std::uint64_t maxSteps)

@@ -30,14 +30,17 @@ struct RunOutcome
     friend bool operator==(const RunOutcome &, const RunOutcome &) = default;
 };
 
+// Puts machine where a case starts: the tape filled as the tape line "I=" + input fills it, the
+// head on cell 0 and the first state current. The program stays as it is.
+void startAsCase(Macchina &machine, std::string_view input);
+
 // A machine that steps until no instruction applies or `limit` steps have been applied. It
 // works on its own copy, so the machine it was made from never changes.
 class BoundedRun
 {
 public:
-    // Without an input the run goes on from the machine as it stands. With one it starts as a
-    // case does: the tape filled as the tape line "I=" + input fills it, the head on cell 0 and
-    // the first state current.
+    // Without an input the run goes on from the machine as it stands; with one it starts as a
+    // case does (startAsCase).
     BoundedRun(const Macchina &machine, std::uint64_t limit,
                std::optional<std::string_view> input = std::nullopt);
 

@@ -11,7 +11,7 @@ namespace velmora {
 
 namespace {
 
-enum class Key { Nome, Ingresso, Uscita, Stato, Passi };
+using Key = CaseKey;
 
 struct KeyName
 {
@@ -40,35 +40,13 @@ std::string withoutSpaces(std::string_view text)
     return out;
 }
 
-// What a value cannot be, whatever the case around it.
-std::optional<std::string> valueProblem(Key key, std::string_view value)
-{
-    const std::string_view name = kKeys[static_cast<std::size_t>(key)].name;
-    if (value.find_first_of("\r\n") != std::string_view::npos)
-        return quoted(name) + " deve stare su una riga sola";
-    if (key == Key::Ingresso || key == Key::Uscita) {
-        // A tape line ends at ";", so no cell can ever hold one.
-        if (value.find(';') != std::string_view::npos)
-            return quoted(name) + " non può contenere «;»: nessuna cella del nastro lo contiene";
-        if (key == Key::Ingresso && withoutSpaces(value).starts_with("I="))
-            return "«ingresso» si scrive senza «I=» davanti: solo i simboli separati da «,»";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> expectationProblem(const TestCase &c)
-{
-    if (!c.uscita && !c.stato)
-        return std::string("la prova non ha né «uscita» né «stato»: ne serve almeno una");
-    return std::nullopt;
-}
-
 // Reads the lines of one case into a TestCase; the reader checks it once the case ends.
 class CaseBuilder
 {
 public:
     bool empty() const { return seen_.empty(); }
-    std::size_t firstLine() const { return firstLine_; }
+
+    void addComment(std::string_view line) { comments_.emplace_back(line); }
 
     void add(std::size_t line, std::string_view text)
     {
@@ -91,22 +69,23 @@ public:
         if (seen_.empty())
             firstLine_ = line;
         seen_.push_back(known->key);
-        store(line, known->key, value);
+        store(known->key, value);
     }
 
-    TestCase finish()
+    CommentedCase finish()
     {
         if (std::find(seen_.begin(), seen_.end(), Key::Ingresso) == seen_.end())
             throw TestFileError(firstLine_, "la prova non ha la chiave «ingresso»");
         if (const auto problem = expectationProblem(case_))
             throw TestFileError(firstLine_, *problem);
-        TestCase done = std::move(case_);
+        CommentedCase done{std::move(comments_), std::move(case_)};
         *this = CaseBuilder();
         return done;
     }
 
 private:
-    void store(std::size_t line, Key key, std::string_view value)
+    // The value has passed valueProblem.
+    void store(Key key, std::string_view value)
     {
         switch (key) {
         case Key::Nome:
@@ -123,15 +102,12 @@ private:
             break;
         case Key::Passi:
             case_.passi = parseStepLimit(value);
-            if (!case_.passi)
-                throw TestFileError(line, "«passi» vuole un numero intero di passi, scritto "
-                                          "con le sole cifre e non oltre 18446744073709551615: " +
-                                              quoted(value));
             break;
         }
     }
 
     TestCase case_;
+    std::vector<std::string> comments_;
     std::vector<Key> seen_;
     std::size_t firstLine_ = 0;
 };
@@ -144,9 +120,9 @@ TestFileError::TestFileError(std::size_t line, const std::string &message)
     , reason_(message)
 {}
 
-std::vector<TestCase> readTestFile(std::string_view text)
+std::vector<CommentedCase> readCommentedTestFile(std::string_view text)
 {
-    std::vector<TestCase> cases;
+    std::vector<CommentedCase> cases;
     CaseBuilder current;
     std::size_t number = 0;
     for (const auto &line : splitLines(text)) {
@@ -155,13 +131,49 @@ std::vector<TestCase> readTestFile(std::string_view text)
         if (trimmed.empty()) {
             if (!current.empty())
                 cases.push_back(current.finish());
-        } else if (!trimmed.starts_with('#')) {
+        } else if (trimmed.starts_with('#')) {
+            current.addComment(trimmed);
+        } else {
             current.add(number, line);
         }
     }
     if (!current.empty())
         cases.push_back(current.finish());
     return cases;
+}
+
+std::vector<TestCase> readTestFile(std::string_view text)
+{
+    std::vector<TestCase> cases;
+    for (auto &c : readCommentedTestFile(text))
+        cases.push_back(std::move(c.testCase));
+    return cases;
+}
+
+std::optional<std::string> valueProblem(CaseKey key, std::string_view value)
+{
+    const std::string_view name = kKeys[static_cast<std::size_t>(key)].name;
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        return quoted(name) + " deve stare su una riga sola";
+    if (key == Key::Ingresso || key == Key::Uscita) {
+        // A tape line ends at ";", so no cell can ever hold one.
+        if (value.find(';') != std::string_view::npos)
+            return quoted(name) + " non può contenere «;»: nessuna cella del nastro lo contiene";
+        if (key == Key::Ingresso && withoutSpaces(value).starts_with("I="))
+            return "«ingresso» si scrive senza «I=» davanti: solo i simboli separati da «,»";
+    }
+    if (key == Key::Passi && !parseStepLimit(value))
+        return "«passi» vuole un numero intero di passi, scritto con le sole cifre e non oltre "
+               "18446744073709551615: " +
+               quoted(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> expectationProblem(const TestCase &c)
+{
+    if (!c.uscita && !c.stato)
+        return std::string("la prova non ha né «uscita» né «stato»: ne serve almeno una");
+    return std::nullopt;
 }
 
 std::optional<std::string> caseProblem(const TestCase &c)
@@ -176,7 +188,7 @@ std::optional<std::string> caseProblem(const TestCase &c)
     return problem ? problem : expectationProblem(c);
 }
 
-std::string writeTestFile(const std::vector<TestCase> &cases)
+std::string writeTestFile(const std::vector<CommentedCase> &cases)
 {
     std::string text;
     const auto line = [&](std::string_view key, std::string_view value) {
@@ -187,11 +199,13 @@ std::string writeTestFile(const std::vector<TestCase> &cases)
         text.append("\n");
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const TestCase &c = cases[i];
+        const TestCase &c = cases[i].testCase;
         if (const auto problem = caseProblem(c))
             throw std::invalid_argument(caseName(c, i) + ": " + *problem);
         if (i > 0)
             text.append("\n");
+        for (const std::string &comment : cases[i].comments)
+            text.append(comment).append("\n");
         if (!trimControls(c.nome).empty())
             line("nome", c.nome);
         line("ingresso", c.ingresso);
@@ -203,6 +217,15 @@ std::string writeTestFile(const std::vector<TestCase> &cases)
             line("passi", std::to_string(*c.passi));
     }
     return text;
+}
+
+std::string writeTestFile(const std::vector<TestCase> &cases)
+{
+    std::vector<CommentedCase> uncommented;
+    uncommented.reserve(cases.size());
+    for (const TestCase &c : cases)
+        uncommented.push_back({{}, c});
+    return writeTestFile(uncommented);
 }
 
 std::optional<std::string> inputProblem(std::string_view ingresso)

@@ -26,6 +26,18 @@ struct TestCase
     friend bool operator==(const TestCase &, const TestCase &) = default;
 };
 
+// A case with the comment lines that stood before it in its file, or among its lines, so that a
+// file saved again keeps them with the case they describe. Each comment is one line, trimmed,
+// that begins with "#".
+struct CommentedCase
+{
+    std::vector<std::string> comments;
+    TestCase testCase;
+};
+
+// The keys of a case, in the order the file writes them.
+enum class CaseKey { Nome, Ingresso, Uscita, Stato, Passi };
+
 // A test file that cannot be read; line() is 1-based.
 class TestFileError : public std::runtime_error
 {
@@ -43,13 +55,23 @@ private:
 // The cases of a file's text (lines by the line rules). Throws TestFileError at the first line
 // that breaks a rule; a text without cases gives none.
 std::vector<TestCase> readTestFile(std::string_view text);
+// The same, each case with its comments. Comments after the last case belong to none.
+std::vector<CommentedCase> readCommentedTestFile(std::string_view text);
 
-// The text of a file that reads back as cases, each line ended by "\n". Throws
-// std::invalid_argument, naming the case, when caseProblem finds one.
+// The text of a file that reads back as cases, each line ended by "\n", each case's comments
+// before its keys. Throws std::invalid_argument, naming the case, when caseProblem finds one.
 std::string writeTestFile(const std::vector<TestCase> &cases);
+std::string writeTestFile(const std::vector<CommentedCase> &cases);
 
 // Why the file could not hold this case as it stands (in Italian), or nothing.
 std::optional<std::string> caseProblem(const TestCase &c);
+
+// Why value, as it stands, cannot be the value of key (in Italian), or nothing. A limit must be
+// a number as parseStepLimit reads it.
+std::optional<std::string> valueProblem(CaseKey key, std::string_view value);
+
+// Why a case cannot be checked for want of an expectation (in Italian), or nothing.
+std::optional<std::string> expectationProblem(const TestCase &c);
 
 // Why text cannot be a case's input (in Italian), or nothing.
 std::optional<std::string> inputProblem(std::string_view ingresso);

@@ -29,6 +29,16 @@ std::string shownTapeText(const std::string &tape)
     return tape.empty() ? "(tutto bianco)" : tape;
 }
 
+std::string tallyText(std::size_t passed, std::size_t total, std::size_t notRun, bool stopped)
+{
+    std::string text = stopped ? "Prove fermate: " : "";
+    text += std::to_string(passed) + (passed == 1 ? " prova su " : " prove su ") +
+            std::to_string(total) + (passed == 1 ? " superata" : " superate");
+    if (notRun > 0)
+        text += ", " + std::to_string(notRun) + (notRun == 1 ? " non eseguita" : " non eseguite");
+    return text;
+}
+
 std::string failureReason(const TestCase &testCase, const CaseResult &result)
 {
     const RunOutcome &run = result.run;

@@ -1,5 +1,7 @@
 #include "windows/filedialog.h"
 
+#include "files/pathnames.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -45,8 +47,12 @@ bool FileDialog::Execute()
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = nameFilters(Filter);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1)
-                                                                    : DefaultExt);
+    const QString extension =
+        DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt;
+    // Qt would give the extension also to the name of a file that exists: an open dialog gives
+    // it below, by the rule.
+    if (kind_ == Kind::Save)
+        dialog.setDefaultSuffix(extension);
     if (filters.size() > 1) {
         // A name typed without extension takes that of the filter chosen.
         const auto followFilter = [&dialog](const QString &filter) {
@@ -69,6 +75,9 @@ bool FileDialog::Execute()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();
+    if (kind_ == Kind::Open && !extension.isEmpty() && !QFileInfo::exists(FileName) &&
+        ChangeFileExt(FileName, QString()) == FileName)
+        FileName += QLatin1Char('.') + extension;
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     lastFolder_ = QFileInfo(FileName).absolutePath();
     return true;

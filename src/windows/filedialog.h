@@ -8,10 +8,10 @@ namespace velmora {
 
 // An open or save dialog that is set up before each use: Filter ("description|*.ext", or
 // several such pairs joined by "|"), DefaultExt (".ext", given to a typed name without
-// extension), FilterIndex (of several filters, the one shown first, counted from 1; after
-// Execute, the one chosen) and FileName (the starting name; after Execute, the chosen path). It
-// uses the desktop's own dialog where there is one, opens in the folder last chosen in it, and the
-// save dialog asks before it replaces a file.
+// extension; by an open dialog only when the name names no existing file), FilterIndex (of several
+// filters, the one shown first, counted from 1; after Execute, the one chosen) and FileName (the
+// starting name; after Execute, the chosen path). It uses the desktop's own dialog where there is
+// one, opens in the folder last chosen in it, and the save dialog asks before it replaces a file.
 class FileDialog final
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "files/editortext.h"
 #include "machine/texttable.h"
+#include "testcases/caserun.h"
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/diagramwindow.h"
@@ -16,10 +17,11 @@
 #include "windows/rowcolourdelegate.h"
 #include "windows/shownname.h"
 #include "windows/splashform.h"
+#include "windows/tablefont.h"
 #include "windows/tapeview.h"
+#include "windows/testcasespage.h"
 
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
@@ -106,6 +108,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
     diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
+    ui_->pgProve->setProgramSource([this] { return programText(); });
+    connect(ui_->pgProve, &TestCasesPage::caseChosen, this, &TfrmMain::showCaseOnTape);
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
@@ -180,11 +184,10 @@ void TfrmMain::cmbFontSizeSelect()
     if (size < 8 || size > 100)
         return;
     setPointSize(ui_->txtProgramma, size + 2);
-    setPointSize(ui_->grdLog, size);
-    // The grid's rows grow with its font, as its column titles do.
-    ui_->grdLog->verticalHeader()->setDefaultSectionSize(ui_->grdLog->fontMetrics().height() + 8);
+    setTablePointSize(ui_->grdLog, size);
     setPointSize(ui_->lstStato, size);
     setPointSize(ui_->pnlNastro, size);
+    ui_->pgProve->setTablePointSize(size);
 
     fitStateList();
     RidisegnaNastro();
@@ -313,6 +316,17 @@ void TfrmMain::showCurrentState()
         return;
     const QSignalBlocker blocker(ui_->lstStato);
     ui_->lstStato->setCurrentRow(row);
+}
+
+// The page change compiles the editor's text, tape line included, as every arrival at
+// "Esecuzione" does; the input is written over that tape afterwards, so that it stays.
+void TfrmMain::showCaseOnTape(const std::string &input)
+{
+    reportErrors(this, [this, &input] {
+        ui_->pgControllo->setCurrentIndex(1);
+        history_.startFrom([&input](Macchina &machine) { startAsCase(machine, input); });
+        showMachine();
+    });
 }
 
 std::string TfrmMain::programText() const

@@ -116,6 +116,8 @@ private:
     // What a run to the end leaves when it ends.
     void runToEndEnded(RunToEnd::Ending ending);
     void showRunStatus();
+    // Shows a test case's input on the machine, as the case starts, on the page "Esecuzione".
+    void showCaseOnTape(const std::string &input);
 
     // Replaces the editor's text, wrapping its lines in a way that stays fast for their length.
     void showProgramText(const QString &text);

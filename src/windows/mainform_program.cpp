@@ -9,6 +9,7 @@
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
 #include "windows/programeditor.h"
+#include "windows/testcasespage.h"
 
 #include <QFileInfo>
 
@@ -52,6 +53,7 @@ void TfrmMain::btnLoadClick()
             return;
         NomeFile = dlgLoad->FileName;
         showProgramText(bytesToEditorText(LoadFromFile(NomeFile)));
+        ui_->pgProve->loadCasesBeside(NomeFile);
     });
 }
 

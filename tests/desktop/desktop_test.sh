@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
 # would: watches the title picture come and go, picks the example "Compattatore", runs it to its
-# halt, exports its diagram, follows three steps in the diagram window, types two faulty lines
-# and sees them marked, keeps a picture of each page, of the marks and of the diagram, and
-# closes the main window, which closes the diagram too.
+# halt, exports its diagram, loads and runs test cases of it, follows three steps in the diagram
+# window, types two faulty lines and sees them marked, keeps a picture of each page, of the marks
+# and of the diagram, and closes the main window, which closes the diagram too.
 #
-#   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui
+#   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui TESTCASESPAGE.ui
 #
 # Controls are found where the form places them (pixels at 96 dpi, what Qt takes on an X server
 # without an Xft.dpi setting), shifted as their anchors shift them, from the page rectangle
@@ -16,6 +16,7 @@ program=$1
 windowtool=$2
 shots=$3
 form=$4
+cases_form=$5
 
 title="Velmora by Quarsden"
 splash_title="frmSplash"
@@ -65,6 +66,10 @@ declare -A design
 for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia btnStep shpRun btnEsportaDOT btnDiagramma \
     txtLogVarie; do
     design[$name]=$("$windowtool" form "$form" "$name") || fail "no control $name in $form"
+done
+for name in grdProve btnCaricaProve btnEseguiProve; do
+    design[$name]=$("$windowtool" form "$cases_form" "$name") ||
+        fail "no control $name in $cases_form"
 done
 
 # --- the X server --------------------------------------------------------------------------
@@ -184,7 +189,7 @@ inside_of() {
 
 # The tabs: their labels' widths in the default font put their middles here.
 tab_y=$(((8 + page_y) / 2))
-tab_x=(75 208 309)
+tab_x=(75 208 309 396)
 
 # The run indicator, with a few pixels to spare around it.
 run_rect() { rect_of shpRun -4; }
@@ -267,9 +272,51 @@ log_rect() { rect_of txtLogVarie 2; }
 wait_for 10 "the export's lines in the log txtLogVarie" at_least 1000 "$main" $(log_rect) 000000
 "$windowtool" shot "$main" "$shots/varie.png"
 
+# --- page "Prove": the cases of "Compattatore" ----------------------------------------------
+
+cat >"$work/esempi/compattatore.vlmt" <<'EOF'
+# L'esempio della guida
+nome: guida
+ingresso: A,A,A,B,A,B,B
+uscita: A,B,A,B
+stato: FINE
+
+nome: una A
+ingresso: A
+uscita: A
+stato: FINE
+
+nome: vuoto
+ingresso:
+uscita:
+stato: FINE
+EOF
+cases_rect() { rect_of grdProve 2; }
+# Below its column titles the table is white until its rows take the colours of their results.
+is_prove() {
+    ! is_esecuzione && ! is_varie && at_least 100000 "$main" $(cases_rect) ffffff
+}
+show_page 3 "Prove" is_prove
+click "$main" $(centre_of btnCaricaProve)
+wait_for 10 "the open dialog of \"Carica prove\" (btnCaricaProve)" has_other_window
+dialog=$(other_window)
+xdotool windowfocus "$dialog"
+xdotool type --delay 20 "$work/esempi/compattatore.vlmt"
+xdotool key Return
+wait_for 10 "the open dialog to close" eval '! has_other_window'
+wait_for 10 "the cases' values in the table grdProve" at_least 300 "$main" $(cases_rect) 000000
+click "$main" $(centre_of btnEseguiProve)
+# Two cases pass and take the green of a passed case, the third the red of a failed one.
+ran() {
+    at_least 2000 "$main" $(cases_rect) c6efce && at_least 1000 "$main" $(cases_rect) ffc7ce
+}
+wait_for 20 "the rows of grdProve to take the colours of their results" ran
+"$windowtool" shot "$main" "$shots/prove.png"
+
 # --- the diagram window, beside the main window, following three steps ---------------------
 
 diagram_title="Diagramma degli stati"
+show_page 2 "Varie" is_varie
 click "$main" $(centre_of btnDiagramma)
 wait_for 10 "the window \"$diagram_title\" to show" is_shown "$diagram_title"
 diagram=$(shown_window_named "$diagram_title")

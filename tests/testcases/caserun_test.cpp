@@ -280,5 +280,35 @@ TEST(FailureReason, SaysWhatWasExpectedAndWhatCameOut)
     }
 }
 
+TEST(TallyText, CountsInItalian)
+{
+    const struct
+    {
+        std::size_t passed, total, notRun;
+        bool stopped;
+        std::string text;
+    } rows[] = {
+        {3, 4, 0, false, "3 prove su 4 superate"},
+        {1, 4, 0, false, "1 prova su 4 superata"},
+        {0, 1, 0, false, "0 prove su 1 superate"},
+        {2, 5, 1, false, "2 prove su 5 superate, 1 non eseguita"},
+        {1, 4, 3, true, "Prove fermate: 1 prova su 4 superata, 3 non eseguite"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(tallyText(row.passed, row.total, row.notRun, row.stopped), row.text);
+}
+
+TEST(StartAsCase, WritesTheInputOverTheTapeLineFromCellZero)
+{
+    Macchina machine = compiled("I=a,b,c,d\n(p,x,p,x,>)\n(q,1,p,1,>)");
+    machine.setHead(3);
+    machine.selectState(1);
+    startAsCase(machine, "1, ,1");
+    EXPECT_EQ(shownTape(machine), "1,_,1");
+    EXPECT_EQ(machine.Testina(), 0);
+    EXPECT_EQ(machine.currentStateName(), "p");
+    EXPECT_EQ(machine.Istruzioni().size(), 2u);
+}
+
 } // namespace
 } // namespace velmora

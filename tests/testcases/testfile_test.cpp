@@ -168,6 +168,58 @@ TEST(WriteTestFile, RefusesWhatCouldNotBeReadBack)
     EXPECT_EQ(caseProblem(good), std::nullopt);
 }
 
+TEST(CommentedTestFile, KeepsEachCommentWithTheCaseAfterIt)
+{
+    const std::string text =
+        "# Somme\n\n  # di due numeri\nnome: a\ningresso: 1\n# dentro\nstato: s\n"
+        "\ningresso: 2\nstato: t\n\n# dopo l'ultima\n";
+    const auto cases = readCommentedTestFile(text);
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[0].comments,
+              (std::vector<std::string>{"# Somme", "# di due numeri", "# dentro"}));
+    EXPECT_TRUE(cases[1].comments.empty());
+    EXPECT_EQ(cases[0].testCase, readTestFile(text)[0]);
+    // Comments go before the keys of their case; those after the last case are not kept.
+    EXPECT_EQ(writeTestFile(cases), "# Somme\n# di due numeri\n# dentro\nnome: a\ningresso: 1\n"
+                                    "stato: s\n\ningresso: 2\nstato: t\n");
+}
+
+TEST(CommentedTestFile, AFileInTheWriterFormIsWrittenBackByteForByte)
+{
+    const std::string text =
+        "# Somma di due numeri binari\nnome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\n"
+        "uscita: 1,0,0,0,0\nstato: 5\n\n# il limite\n# basta\ningresso: 1,+,1\n"
+        "uscita: 1,0\npassi: 1000\n";
+    EXPECT_EQ(writeTestFile(readCommentedTestFile(text)), text);
+}
+
+TEST(ValueProblem, TellsWhatAValueCannotBe)
+{
+    const struct
+    {
+        CaseKey key;
+        std::string value;
+        std::string reasonHolds; // empty: no problem
+    } rows[] = {
+        {CaseKey::Passi, "1000", ""},
+        {CaseKey::Passi, " 1000", "«passi»"},
+        {CaseKey::Passi, "mille", "«passi» vuole un numero intero"},
+        {CaseKey::Passi, "", "«passi»"},
+        {CaseKey::Ingresso, " I=1", "senza «I=»"},
+        {CaseKey::Ingresso, "", ""},
+        {CaseKey::Uscita, "1;0", "«;»"},
+        {CaseKey::Stato, "I=1;", ""},
+        {CaseKey::Nome, "a\nb", "una riga sola"},
+    };
+    for (const auto &row : rows) {
+        const auto problem = valueProblem(row.key, row.value);
+        if (row.reasonHolds.empty())
+            EXPECT_EQ(problem, std::nullopt) << row.value;
+        else
+            EXPECT_NE(problem.value_or("").find(row.reasonHolds), std::string::npos) << row.value;
+    }
+}
+
 TEST(CaseName, IsTheNameOrTheCaseNumber)
 {
     EXPECT_EQ(caseName({"somma", "1", "1", {}, {}}, 4), "somma");

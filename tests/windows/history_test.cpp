@@ -235,6 +235,8 @@ private Q_SLOTS:
             child<QPushButton>(*stepped, "btnStep")->click();
             QCoreApplication::processEvents();
         }
+        // Its status line follows at the next frame too.
+        QTRY_COMPARE(child<QLabel>(*stepped, "lblPassi")->text(), status);
         const Shown expected = shownBy(*stepped);
         stepped->close();
 

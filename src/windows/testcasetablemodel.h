@@ -1,0 +1,92 @@
+#pragma once
+
+#include "testcases/testfile.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The table of test cases: one row per case with its values as the user wrote them, then the
+// step count and the result of its last run. A value keeps its bytes whatever they are (the
+// editor's mapping), and "uscita" and "stato" tell an empty value from an absent one, so that
+// saving gives back what was loaded. Cells that a case cannot hold are marked, with the reason
+// as their tooltip.
+class TestCaseTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The values of a case come first, up to ValueColumns; the result, the longest, last.
+    enum Column { Nome, Ingresso, Uscita, Stato, Passi, PassiEseguiti, Esito, ColumnCount };
+    static constexpr int ValueColumns = PassiEseguiti;
+
+    // How the last run of a case went; the row takes the colour of it.
+    enum class Outcome { Passed, Failed, NotRun, Running };
+    struct Result
+    {
+        Outcome outcome;
+        QString text;
+        std::optional<std::uint64_t> steps;
+    };
+
+    explicit TestCaseTableModel(QObject *parent = nullptr);
+
+    void setCases(const std::vector<CommentedCase> &cases);
+    // Adds an empty case at row.
+    void insertCase(int row);
+    // Removes the given rows, in any order.
+    void removeCases(std::vector<int> rows);
+
+    // The case of a row, or nothing when one of its values is wrong.
+    std::optional<TestCase> testCase(int row) const;
+    // Why the case of a row cannot be run or saved, or nothing.
+    std::optional<std::string> caseProblem(int row) const;
+    // Every case with its comments; only when caseProblem finds nothing in any row.
+    std::vector<CommentedCase> commentedCases() const;
+    // Why a value of a row cannot be in a case, or nothing.
+    std::optional<std::string> cellProblem(int row, Column column) const;
+    // The input of a row's case, or nothing when it is wrong.
+    std::optional<std::string> input(int row) const;
+
+    void setResult(int row, const Result &result);
+    void clearResults();
+    // While locked the values cannot be edited.
+    void setLocked(bool locked);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row
+    {
+        QString nome;
+        QString ingresso;
+        std::optional<QString> uscita;
+        std::optional<QString> stato;
+        QString passi; // empty: the default limit
+        std::vector<std::string> comments;
+        std::optional<Result> result;
+    };
+    using CellProblems = std::array<std::optional<std::string>, ValueColumns>;
+
+    static CellProblems cellProblems(const Row &row);
+    static TestCase toTestCase(const Row &row);
+    QVariant cellText(const Row &row, int column, int role) const;
+    void rowChanged(int row);
+
+    std::vector<Row> rows_;
+    bool locked_ = false;
+};
+
+} // namespace velmora
