@@ -45,8 +45,11 @@ bool FileDialog::Execute()
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = nameFilters(Filter);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1)
-                                                                    : DefaultExt);
+    const QString defaultSuffix =
+        DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt;
+    // The open dialog would add the suffix to the name of an existing file as well.
+    if (kind_ == Kind::Save)
+        dialog.setDefaultSuffix(defaultSuffix);
     if (filters.size() > 1) {
         // A name typed without extension takes that of the filter chosen.
         const auto followFilter = [&dialog](const QString &filter) {
@@ -69,6 +72,9 @@ bool FileDialog::Execute()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();
+    if (const QFileInfo chosen(FileName); kind_ == Kind::Open && !defaultSuffix.isEmpty() &&
+                                          !chosen.exists() && chosen.suffix().isEmpty())
+        FileName += QLatin1Char('.') + defaultSuffix;
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     lastFolder_ = QFileInfo(FileName).absolutePath();
     return true;

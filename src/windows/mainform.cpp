@@ -5,6 +5,7 @@
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/diagramwindow.h"
+#include "windows/elidedheaderstyle.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"
@@ -18,6 +19,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <charconv>
@@ -93,6 +96,18 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui_->grdLog->setModel(instructionModel_);
     ui_->grdLog->setItemDelegate(new RowColourDelegate(
         [this](int column, int row) { return grdLogPrepareCanvas(column, row); }, this));
+    // The form's order leaves the tab widget out: its focus goes to its tab bar, which Qt would
+    // place after the pages' controls. The tab bar comes after the font size box, before the
+    // page shown.
+    QWidget::setTabOrder(ui_->cmbFontSize, ui_->pgControllo->findChild<QTabBar *>());
+    auto *headerStyle = new ElidedHeaderStyle;
+    headerStyle->setParent(ui_->grdLog->horizontalHeader());
+    ui_->grdLog->horizontalHeader()->setStyle(headerStyle);
+    // A vertical scroll bar narrows the grid's visible width without resizing the page.
+    ui_->grdLog->viewport()->installEventFilter(this);
+    ui_->cmbEsempi->installEventFilter(this);
+    connect(ui_->txtProgramma->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { wrapLongLinesOfChange(from, added); });
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
@@ -113,6 +128,16 @@ void TfrmMain::showEvent(QShowEvent *event)
     shown_ = true;
     centreOnScreen(this);
     reportErrors(this, [this] { FormShow(); });
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->grdLog->viewport() && event->type() == QEvent::Resize)
+        pgEsecuzioneResize();
+    // One notch of the wheel over the list would replace the program without a word.
+    if (watched == ui_->cmbEsempi && event->type() == QEvent::Wheel && !ui_->cmbEsempi->hasFocus())
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::FormCreate()
@@ -155,7 +180,9 @@ void TfrmMain::pgControlloChange()
 
 void TfrmMain::pgEsecuzioneResize()
 {
-    const int width = ui_->grdLog->width() / instructionModel_->columnCount();
+    // The visible width, without the frame and a vertical scroll bar, so that no horizontal one
+    // appears.
+    const int width = ui_->grdLog->viewport()->width() / instructionModel_->columnCount();
     for (int column = 0; column < instructionModel_->columnCount(); ++column)
         ui_->grdLog->setColumnWidth(column, width);
 }
@@ -268,6 +295,11 @@ void TfrmMain::lstStatoClick()
         const int row = ui_->lstStato->currentRow();
         machine_.selectState(row < 0 ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+        // A Ctrl+click takes the selection off the current state, which stays current.
+        if (row >= 0 && !ui_->lstStato->item(row)->isSelected()) {
+            const QSignalBlocker blocker(ui_->lstStato);
+            ui_->lstStato->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        }
         EvidenziaIstruzione();
     });
 }

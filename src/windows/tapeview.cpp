@@ -5,6 +5,7 @@
 #include "windows/errorreport.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,6 +41,12 @@ void TapeView::paintEvent(QPaintEvent *event)
             reportErrors(this, [this, &painter] { DisegnaNastro(painter); });
     }
     QFrame::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(contentsRect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 // Lays the cells out, turns the tape until the head lies between the margin and the upper
@@ -105,6 +112,28 @@ void TapeView::mousePressEvent(QMouseEvent *event)
         Q_EMIT cellClicked(*cell);
     else
         update();
+}
+
+void TapeView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left && event->modifiers() == Qt::NoModifier)
+        Q_EMIT leftPressed();
+    else if (event->key() == Qt::Key_Right && event->modifiers() == Qt::NoModifier)
+        Q_EMIT rightPressed();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+void TapeView::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void TapeView::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 } // namespace velmora

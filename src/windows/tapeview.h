@@ -12,7 +12,8 @@ class Macchina;
 // The machine's tape as rows of boxed cells in tape order, the head's cell in bold on yellow.
 // Every paint lays the cells out anew in the view's font and size and first turns the tape
 // until the head lies in view. A press on a cell, with any button, is reported with the cell;
-// a press elsewhere only repaints. The view tells assistive technology which symbols show and
+// a press elsewhere only repaints. With the focus it draws a frame inside its border and reports
+// the arrow keys Left and Right. The view tells assistive technology which symbols show and
 // where the head is.
 class TapeView final : public QFrame
 {
@@ -32,10 +33,15 @@ public:
 
 Q_SIGNALS:
     void cellClicked(int cell);
+    void leftPressed();
+    void rightPressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void DisegnaNastro(QPainter &painter);
