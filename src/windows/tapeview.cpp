@@ -116,9 +116,11 @@ void TapeView::mousePressEvent(QMouseEvent *event)
 
 void TapeView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Left && event->modifiers() == Qt::NoModifier)
+    // The arrows of the keypad count as well.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Left && plain)
         Q_EMIT leftPressed();
-    else if (event->key() == Qt::Key_Right && event->modifiers() == Qt::NoModifier)
+    else if (event->key() == Qt::Key_Right && plain)
         Q_EMIT rightPressed();
     else
         QFrame::keyPressEvent(event);
