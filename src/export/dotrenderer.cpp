@@ -2,12 +2,15 @@
 
 #include "files/pathnames.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -20,6 +23,16 @@ QString firstLine(const QByteArray &output)
             return line.trimmed();
     }
     return {};
+}
+
+// A name in the picture's folder that no file has. The file reserving it goes again at once, so
+// that dot creates its own with the usual permissions. Empty when the folder takes no new file.
+QString reserveNameBeside(const QString &picturePath)
+{
+    QTemporaryFile reserved(picturePath + QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        return {};
+    return reserved.fileName();
 }
 
 } // namespace
@@ -67,30 +80,38 @@ RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
     if (program.isEmpty())
         return outcome;
 
-    QFile::remove(outcome.picturePath);
-    // Should the old picture resist removal, only a rewritten one counts.
-    const QDateTime leftOver = QFileInfo(outcome.picturePath).lastModified();
+    // dot writes beside the picture and its file takes the picture's place only when dot ended
+    // well, so that a failed or stopped run leaves an earlier picture as it was.
+    // In a folder that takes no new file dot writes the picture itself, as far as it can.
+    const QString reserved = reserveNameBeside(outcome.picturePath);
+    const QString written = reserved.isEmpty() ? outcome.picturePath : reserved;
+    const auto discard = qScopeGuard([&reserved] {
+        if (!reserved.isEmpty())
+            QFile::remove(reserved);
+    });
 
     QProcess dot;
     dot.setStandardInputFile(QProcess::nullDevice());
     dot.setStandardOutputFile(QProcess::nullDevice());
     dot.start(program, {png ? QStringLiteral("-Tpng") : QStringLiteral("-Tsvg"), dotPath,
-                        QStringLiteral("-o"), outcome.picturePath});
+                        QStringLiteral("-o"), written});
     if (!dot.waitForStarted(-1))
         return outcome;
     if (!dot.waitForFinished(static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit).count()))) {
         dot.kill();
         dot.waitForFinished(-1);
-        QFile::remove(outcome.picturePath);
         outcome.result = RenderOutcome::Result::DotTimedOut;
         outcome.failure = stoppedAtTimeLimit(timeLimit);
         return outcome;
     }
 
-    const QFileInfo picture(outcome.picturePath);
-    const bool written = picture.isFile() && picture.lastModified() != leftOver;
-    if (dot.exitStatus() == QProcess::NormalExit && dot.exitCode() == 0 && written) {
+    // rename() replaces the earlier picture in one step.
+    if (dot.exitStatus() == QProcess::NormalExit && dot.exitCode() == 0 &&
+        QFileInfo(written).isFile() &&
+        (reserved.isEmpty() ||
+         std::rename(QFile::encodeName(reserved).constData(),
+                     QFile::encodeName(outcome.picturePath).constData()) == 0)) {
         outcome.result = RenderOutcome::Result::Produced;
     } else {
         outcome.result = RenderOutcome::Result::DotFailed;

@@ -47,10 +47,11 @@ QString stoppedAtTimeLimit(std::chrono::seconds timeLimit);
 
 // Runs dot on the DOT file to write the picture beside it, under the same name with ".png" or
 // ".svg", and waits until dot has ended. dot is looked up only in the absolute folders of PATH,
-// never in the working folder; it runs without a shell. Once dot is found, a picture already at
-// that path is removed, so that one left by an earlier export never counts as produced (the DOT
-// path therefore must not end in ".png" or ".svg"; the export's ends in ".grf"). A dot still
-// running after timeLimit is killed and what it left of the picture removed.
+// never in the working folder; it runs without a shell. dot writes to a new file in the same
+// folder, which replaces a picture already at the path only when dot exits with status 0; a
+// failed dot, or one still running after timeLimit and killed, leaves the earlier picture as it
+// was and its own file removed (the DOT path therefore must not end in ".png" or ".svg"; the
+// export's ends in ".grf").
 RenderOutcome renderDot(const QString &dotPath, PictureFormat format,
                         std::chrono::seconds timeLimit = kDotTimeLimit);
 

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -101,6 +102,12 @@ void SaveToFile(const QString &path, std::string_view text)
 void saveFileBytes(const QString &path, std::string_view bytes)
 {
     QSaveFile file(path);
+    // The replace goes through a new file in the folder; a file that may be written in a folder
+    // that takes no new file is written in place instead.
+    const QFileInfo existing(path);
+    if (existing.isFile() && existing.isWritable() &&
+        !QFileInfo(existing.absolutePath()).isWritable())
+        file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(FileError::Action::Write, path, file.errorString());
     // Qt takes a short write (a full disk) for success and would commit the truncated file;

@@ -59,8 +59,9 @@ QVariant InstructionTableModel::data(const QModelIndex &index, int role) const
 
 QVariant InstructionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= columnCount())
+    // The tooltip gives the whole of a title shortened to fit its column.
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     return QString::fromUtf8(kColumnTitles[static_cast<std::size_t>(section)]);
 }

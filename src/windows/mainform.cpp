@@ -6,6 +6,7 @@
 #include "ui_mainform.h"
 #include "windows/colours.h"
 #include "windows/diagramwindow.h"
+#include "windows/elidedheaderstyle.h"
 #include "windows/errorreport.h"
 #include "windows/filedialog.h"
 #include "windows/formdesign.h"
@@ -24,6 +25,8 @@
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <charconv>
@@ -110,6 +113,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
     ui_->pgProve->setProgramSource([this] { return programText(); });
     connect(ui_->pgProve, &TestCasesPage::caseChosen, this, &TfrmMain::showCaseOnTape);
+    // The form's order leaves the tab widget out: its focus goes to its tab bar, which Qt would
+    // place after the pages' controls. The tab bar comes after the font size box, before the
+    // page shown. The page "Prove" has a form of its own, whose order goes on to the size box.
+    QWidget::setTabOrder(ui_->pgProve->lastInTabOrder(), ui_->cmbFontSize);
+    QWidget::setTabOrder(ui_->cmbFontSize, ui_->pgControllo->findChild<QTabBar *>());
+    auto *headerStyle = new ElidedHeaderStyle;
+    headerStyle->setParent(ui_->grdLog->horizontalHeader());
+    ui_->grdLog->horizontalHeader()->setStyle(headerStyle);
+    // A vertical scroll bar narrows the grid's visible width without resizing the page.
+    ui_->grdLog->viewport()->installEventFilter(this);
+    ui_->cmbEsempi->installEventFilter(this);
+    connect(ui_->txtProgramma->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { wrapLongLinesOfChange(from, added); });
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();
@@ -130,6 +146,16 @@ void TfrmMain::showEvent(QShowEvent *event)
     shown_ = true;
     centreOnScreen(this);
     reportErrors(this, [this] { FormShow(); });
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->grdLog->viewport() && event->type() == QEvent::Resize)
+        pgEsecuzioneResize();
+    // One notch of the wheel over the list would replace the program without a word.
+    if (watched == ui_->cmbEsempi && event->type() == QEvent::Wheel && !ui_->cmbEsempi->hasFocus())
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::FormCreate()
@@ -172,7 +198,9 @@ void TfrmMain::pgControlloChange()
 
 void TfrmMain::pgEsecuzioneResize()
 {
-    const int width = ui_->grdLog->width() / instructionModel_->columnCount();
+    // The visible width, without the frame and a vertical scroll bar, so that no horizontal one
+    // appears.
+    const int width = ui_->grdLog->viewport()->width() / instructionModel_->columnCount();
     for (int column = 0; column < instructionModel_->columnCount(); ++column)
         ui_->grdLog->setColumnWidth(column, width);
     fitStateList();
@@ -302,6 +330,11 @@ void TfrmMain::lstStatoClick()
         const int row = ui_->lstStato->currentRow();
         history_.selectState(row < 0 ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+        // A Ctrl+click takes the selection off the current state, which stays current.
+        if (row >= 0 && !ui_->lstStato->item(row)->isSelected()) {
+            const QSignalBlocker blocker(ui_->lstStato);
+            ui_->lstStato->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        }
         EvidenziaIstruzione();
         runStatusUpdate_->request();
     });

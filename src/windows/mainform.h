@@ -47,6 +47,9 @@ protected:
     // Also ends a run at full speed, whose loop would otherwise keep the program alive, and
     // closes the diagram window.
     void closeEvent(QCloseEvent *event) override;
+    // Fits the grid's columns to its visible width and keeps the wheel off an unfocused list of
+    // examples.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The form description binds its controls' events to these handlers.
@@ -119,8 +122,12 @@ private:
     // Shows a test case's input on the machine, as the case starts, on the page "Esecuzione".
     void showCaseOnTape(const std::string &input);
 
-    // Replaces the editor's text, wrapping its lines in a way that stays fast for their length.
+    // Replaces the editor's text in one edit that Ctrl+Z takes back, wrapping its lines in a way
+    // that stays fast for their length.
     void showProgramText(const QString &text);
+    // Switches the editor to wrapping anywhere when the changed part of its text holds a long
+    // line.
+    void wrapLongLinesOfChange(int from, int added);
     std::string programText() const;
     void showCurrentState();
     // The state list's width and the tape view's place beside it.

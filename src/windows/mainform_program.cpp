@@ -12,6 +12,9 @@
 #include "windows/testcasespage.h"
 
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace velmora {
 
@@ -41,7 +44,33 @@ void TfrmMain::showProgramText(const QString &text)
 {
     ui_->txtProgramma->setWordWrapMode(
         hasLongLine(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    ui_->txtProgramma->setPlainText(text);
+    // Positions are set inside the edit block, where the cursor lays out no line: a selection
+    // by movement would lay out the old text with the new wrap mode first.
+    QTextDocument *document = ui_->txtProgramma->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(document->characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    // As after a newly set text: the cursor and the view at its start.
+    cursor.setPosition(0);
+    cursor.endEditBlock();
+    ui_->txtProgramma->setTextCursor(cursor);
+}
+
+// Undo, redo and paste bring text as well; the document tells of a change before the editor
+// lays it out, in time to wrap a long line the fast way.
+void TfrmMain::wrapLongLinesOfChange(int from, int added)
+{
+    if (ui_->txtProgramma->wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    const QTextDocument *document = ui_->txtProgramma->document();
+    for (QTextBlock block = document->findBlock(from);
+         block.isValid() && block.position() <= from + added; block = block.next()) {
+        if (block.length() - 1 > kLongLine) {
+            ui_->txtProgramma->setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+    }
 }
 
 void TfrmMain::btnLoadClick()

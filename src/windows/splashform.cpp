@@ -1,6 +1,7 @@
 #include "windows/splashform.h"
 
 #include "ui_splashform.h"
+#include "windows/devicesize.h"
 #include "windows/formdesign.h"
 #include "windows/formtimer.h"
 
@@ -37,6 +38,9 @@ void TfrmSplash::showEvent(QShowEvent *event)
     setFixedSize((QSizeF(kPictureSize) / ratio).toSize());
     centreOnScreen(this);
     QWidget::showEvent(event);
+    // Once the window is on the screen, also where no whole logical size gives the picture's.
+    QMetaObject::invokeMethod(
+        this, [this] { fitDeviceSize(this, kPictureSize); }, Qt::QueuedConnection);
 }
 
 void TfrmSplash::imgSplashClick()

@@ -55,7 +55,9 @@ int TapeLayout::margin() const
 
 int TapeLayout::upperBound() const
 {
-    const int bound = CellePerRiga * RigheNastro - margin();
+    // The latched count may exceed the cells that rows hold now (wider cells, a narrower view);
+    // the rows being drawn then bound the head.
+    const int bound = std::min(CellePerRiga, firstRowCells) * RigheNastro - margin();
     // Negative only when no row after the first shows: no head position would satisfy it, so
     // the head is kept in the first row instead.
     return bound >= 0 ? bound : std::max(firstRowCells - 1, 0);

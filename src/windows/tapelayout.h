@@ -51,7 +51,8 @@ struct TapeLayout
     void layOut(int width, int height);
 
     // The cells kept free at the start of the view (M), and the highest cell the head may take
-    // (U). When not even one row after the first shows, U is the last cell of the first row.
+    // (U). U counts the rows' cells by the smaller of the latched and the current first row.
+    // When not even one row after the first shows, U is the last cell of the first row.
     int margin() const;
     int upperBound() const;
     HeadRange headRange() const { return {margin(), upperBound()}; }

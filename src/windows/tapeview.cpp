@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -100,6 +101,12 @@ void TapeView::paintEvent(QPaintEvent *event)
             reportErrors(this, [&] { DisegnaNastro(painter, event->region()); });
     }
     QFrame::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(contentsRect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 // Lays the cells out, turns the tape until the head lies between the margin and the upper
@@ -236,6 +243,30 @@ void TapeView::mousePressEvent(QMouseEvent *event)
         Q_EMIT cellClicked(*cell);
     else
         update();
+}
+
+void TapeView::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows of the keypad count as well.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Left && plain)
+        Q_EMIT leftPressed();
+    else if (event->key() == Qt::Key_Right && plain)
+        Q_EMIT rightPressed();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+void TapeView::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void TapeView::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 } // namespace velmora

@@ -21,6 +21,7 @@ class RunHistory;
 // Every paint lays the cells out anew in the view's font and size and first turns the tape
 // until the head lies in view; the turns go through the run's history, which keeps them. A
 // press on a cell, with any button, is reported with the cell; a press elsewhere only repaints.
+// With the focus it draws a frame inside its border and reports the arrow keys Left and Right.
 // The view tells assistive technology which symbols show and where the head is.
 //
 // A paint draws what it did before from caches: the symbols' shaped text and the boxes of the
@@ -51,11 +52,16 @@ public:
 
 Q_SIGNALS:
     void cellClicked(int cell);
+    void leftPressed();
+    void rightPressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // A symbol's text, shaped once, and its width.

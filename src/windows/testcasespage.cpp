@@ -79,6 +79,11 @@ void TestCasesPage::setProgramSource(std::function<std::string()> source)
     programSource_ = std::move(source);
 }
 
+QWidget *TestCasesPage::lastInTabOrder() const
+{
+    return ui_->btnEseguiProve;
+}
+
 void TestCasesPage::setTablePointSize(int points)
 {
     velmora::setTablePointSize(ui_->grdProve, points);

@@ -43,6 +43,8 @@ public:
     void loadCasesBeside(const QString &programPath);
     // The font size of the table, in points.
     void setTablePointSize(int points);
+    // The last of the page's controls in the tab order, which the window's order goes on from.
+    QWidget *lastInTabOrder() const;
 
 Q_SIGNALS:
     // The user asked to watch the case with this input on the window's own machine.

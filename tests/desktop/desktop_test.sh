@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
-# would: watches the title picture come and go, picks the example "Compattatore", runs it to its
-# halt, exports its diagram, loads and runs test cases of it, follows three steps in the diagram
-# window, types two faulty lines and sees them marked, keeps a picture of each page, of the marks
-# and of the diagram, and closes the main window, which closes the diagram too.
+# would: watches the title picture come and go, picks the example "Compattatore" and turns the
+# mouse wheel over the list without changing it, runs the example to its halt, exports its
+# diagram, loads and runs test cases of it, follows three steps in the diagram window, types two
+# faulty lines and sees them marked, keeps a picture of each page, of the marks and of the
+# diagram, and closes the main window, which closes the diagram too. Started once more with a
+# scale factor of 1.5, the title picture still takes 640 x 480 pixels of the screen.
 #
 #   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui TESTCASESPAGE.ui
 #
@@ -117,15 +119,28 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 mkdir -p "$work/.home" "$work/.runtime" "$work/esempi"
 chmod 700 "$work/.runtime"
 # A desktop of its own: no scaling, style or theme of the caller's session, and a home folder
-# for whatever Qt keeps there.
-(
-    cd "$work/esempi"
-    exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR \
-        -u QT_FONT_DPI -u QT_STYLE_OVERRIDE -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
-        -u DESKTOP_SESSION HOME="$work/.home" XDG_CONFIG_HOME="$work/.home/.config" \
-        XDG_RUNTIME_DIR="$work/.runtime" QT_QPA_PLATFORM=xcb "$program"
-) >"$work/velmora.log" 2>&1 &
-app_pid=$!
+# for whatever Qt keeps there. Arguments are further VARIABLE=value settings.
+start_program() {
+    (
+        cd "$work/esempi"
+        exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR \
+            -u QT_FONT_DPI -u QT_STYLE_OVERRIDE -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
+            -u DESKTOP_SESSION HOME="$work/.home" XDG_CONFIG_HOME="$work/.home/.config" \
+            XDG_RUNTIME_DIR="$work/.runtime" QT_QPA_PLATFORM=xcb "$@" "$program"
+    ) >"$work/velmora.log" 2>&1 &
+    app_pid=$!
+}
+# Closes the main window and waits for the program to end well.
+close_program() {
+    "$windowtool" close "$main"
+    wait_for 15 "the program to end after its window was closed" eval '! kill -0 "$app_pid" 2>/dev/null'
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+start_program
 
 wait_for 30 "the main window \"$title\" to show" is_shown "$title"
 main=$(shown_window_named "$title")
@@ -231,6 +246,11 @@ pick_item() {
 editor_rect() { rect_of txtProgramma 2; }
 pick_item $(centre_of cmbEsempi) 4 6 "examples in cmbEsempi"
 wait_for 10 "the example's text in the editor txtProgramma" at_least 2000 "$main" $(editor_rect) 000000
+# With the focus in the editor, a notch of the wheel over the list must not pick "Somma": the
+# diagram exported below tells which example the editor held.
+click "$main" $(centre_of txtProgramma)
+xdotool mousemove --window "$main" $(centre_of cmbEsempi) click 4
+sleep 0.5
 
 # --- page "Esecuzione": the run --------------------------------------------------------------
 
@@ -354,10 +374,16 @@ xdotool type --delay 20 "(Torna, A, Torna, *, <)"
 wait_for 10 "the ignored statement marked in txtProgramma" at_least 300 "$main" $(editor_rect) ffd5c2
 "$windowtool" shot "$main" "$shots/diagnosi.png"
 
-"$windowtool" close "$main"
-wait_for 15 "the program to end after its window was closed" eval '! kill -0 "$app_pid" 2>/dev/null'
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_program
+
+# --- the title picture at a scale factor of 1.5 ----------------------------------------------
+
+# 640 / 1.5 is no whole number of logical pixels; the picture keeps its 640 x 480 all the same.
+start_program QT_SCALE_FACTOR=1.5
+wait_for 30 "the main window \"$title\" to show at scale 1.5" is_shown "$title"
+main=$(shown_window_named "$title")
+wait_for 10 "the splash window to show at scale 1.5" is_shown "$splash_title"
+splash_size=$(window_geometry "$(shown_window_named "$splash_title")")
+[ "$splash_size" = "640 480" ] || fail "the splash window is $splash_size pixels at scale 1.5"
+close_program
 echo "screenshots in $shots"

@@ -232,31 +232,31 @@ void RenderTest::reportsWhatDotDid_data()
     const QString notFound = QStringLiteral("dot non trovato: installare Graphviz");
     QTest::addRow("no dot on PATH") << QByteArray() << notFound << QByteArray("old");
     QTest::addRow("cannot be started")
-        << QByteArray("#!/nonexistent/interpreter\n") << notFound << QByteArray();
+        << QByteArray("#!/nonexistent/interpreter\n") << notFound << QByteArray("old");
     QTest::addRow("error message")
         << QByteArray("echo >&2; echo 'Error: syntax error in line 3' >&2; echo more >&2; exit 1")
-        << QStringLiteral("Errore di dot: Error: syntax error in line 3") << QByteArray();
+        << QStringLiteral("Errore di dot: Error: syntax error in line 3") << QByteArray("old");
     QTest::addRow("silent failure")
-        << QByteArray("exit 3") << QStringLiteral("Errore di dot: 3") << QByteArray();
+        << QByteArray("exit 3") << QStringLiteral("Errore di dot: 3") << QByteArray("old");
     QTest::addRow("killed") << QByteArray("kill -9 $$")
                             << QStringLiteral("Errore di dot: terminato in modo anomalo")
-                            << QByteArray();
-    QTest::addRow("status 0, old picture left")
+                            << QByteArray("old");
+    QTest::addRow("status 0, nothing written")
         << QByteArray("exit 0") << QStringLiteral("Errore di dot: nessun file prodotto")
-        << QByteArray();
+        << QByteArray("old");
     QTest::addRow("picture written, status 1")
         << QByteArray("printf new > \"$4\"; exit 1") << QStringLiteral("Errore di dot: 1")
-        << QByteArray("new");
+        << QByteArray("old");
     QTest::addRow("picture written")
         << QByteArray("printf new > \"$4\"") << QStringLiteral("Produzione immagine: <png>")
         << QByteArray("new");
     QTest::addRow("past the time limit, part of a picture written")
-        << QByteArray("echo $$ > \"$4.pid\"; printf part > \"$4\"; exec /bin/sleep 60")
-        << QStringLiteral("Errore di dot: interrotto dopo 3 s") << QByteArray();
+        << QByteArray("echo $$ > \"${4%/*}/dot.pid\"; printf part > \"$4\"; exec /bin/sleep 60")
+        << QStringLiteral("Errore di dot: interrotto dopo 3 s") << QByteArray("old");
 }
 
-// Every run starts with a picture of an earlier export at the path; it must never count. It is
-// removed once a dot has been found to run.
+// Every run starts with a picture of an earlier export at the path. Only a picture that dot
+// wrote and ended well with takes its place; whatever dot left otherwise goes.
 void RenderTest::reportsWhatDotDid()
 {
     QFETCH(QByteArray, script);
@@ -266,6 +266,7 @@ void RenderTest::reportsWhatDotDid()
     const QString bin = binFolder(dir, script);
     const QString dotPath = dir.filePath(QStringLiteral("diagramma.grf"));
     const QString pngPath = dir.filePath(QStringLiteral("diagramma.png"));
+    const QString pidPath = dir.filePath(QStringLiteral("dot.pid"));
     writeBytes(dotPath, "digraph g { a -> b; }\n");
     writeBytes(pngPath, "old");
 
@@ -274,16 +275,16 @@ void RenderTest::reportsWhatDotDid()
 
     QCOMPARE(outcome.picturePath, pngPath);
     QCOMPARE(exportlog::rendered(outcome), logLine.replace(QStringLiteral("<png>"), pngPath));
-    if (picture.isEmpty())
-        QVERIFY(!QFileInfo::exists(pngPath));
-    else
-        QCOMPARE(readBytes(pngPath), picture);
+    QCOMPARE(readBytes(pngPath), picture);
+    QStringList files{QStringLiteral("diagramma.grf"), QStringLiteral("diagramma.png")};
     // A dot that had to be stopped is gone, not left running.
-    if (const QString pidPath = pngPath + QStringLiteral(".pid"); QFileInfo::exists(pidPath)) {
+    if (QFileInfo::exists(pidPath)) {
         const auto pid = static_cast<pid_t>(readBytes(pidPath).trimmed().toLong());
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), -1);
+        files.append(QStringLiteral("dot.pid"));
     }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
 }
 
 void RenderTest::passesEachArgumentAsOne()
@@ -300,8 +301,11 @@ void RenderTest::passesEachArgumentAsOne()
 
     QCOMPARE(outcome.result, RenderOutcome::Result::Produced);
     QCOMPARE(outcome.picturePath, folder + QStringLiteral("/-x y.svg"));
-    QCOMPARE(QString::fromUtf8(readBytes(outcome.picturePath)),
-             QStringLiteral("4|-Tsvg|%1|-o|%2|").arg(dotPath, outcome.picturePath));
+    // dot writes a file of its own beside the picture, which then takes the picture's place.
+    const QStringList arguments = QString::fromUtf8(readBytes(outcome.picturePath)).split('|');
+    QCOMPARE(arguments.mid(0, 4), (QStringList{"4", "-Tsvg", dotPath, "-o"}));
+    QCOMPARE(QFileInfo(arguments[4]).absolutePath(), folder);
+    QVERIFY(!QFileInfo::exists(arguments[4]));
 }
 
 void RenderTest::neverRunsDotFromTheWorkingFolder_data()

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -64,6 +66,47 @@ TEST_P(ExampleRunTest, HaltsWhereExpected)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleRunTest,
                          ::testing::Combine(::testing::ValuesIn(kRuns), ::testing::Values(0, 3)));
+
+// Each example's listing, line by line; the text puts one "\r" after every line.
+TEST(Examples, AreTheirListingsByteForByte)
+{
+    const std::vector<std::vector<std::string_view>> listings = {
+        {"I=1,0,0,1,1", "", "(PARI, 0, PARI, 0, >)", "(PARI, 1, DISPARI, 1, >)",
+         "(DISPARI, 0, DISPARI, 0, >)", "(DISPARI, 1, PARI, 1, >)", "(PARI, _, FERMA, 0, -)",
+         "(DISPARI, _, FERMA, 1, -)"},
+        {"I=1,0,0,1,1", "", "(MUOVEDX,0,MUOVEDX,0,>)", "(MUOVEDX,1,MUOVEDX,1,>)",
+         "(MUOVEDX,_,INCREMENTA,_,<)", "(INCREMENTA,0,STOP,1,-)", "(INCREMENTA,1,INCREMENTA,0,<)",
+         "(INCREMENTA,_,STOP,1,-)"},
+        {"I=1,0,1,1,+,1,0,1", "", "(0,0,0,0,>)", "(0,1,0,1,>)", "(0,+,0,+,>)", "(0,_,1,_,<)", "",
+         "(1,0,1,1,<)", "(1,1,2,0,<)", "(1,_,4,E,-)", "(1,+,4,_,>)", "(4,0,4,_,>)", "(4,1,4,_,>)",
+         "(4,_,5,_,-)", "(5,_,5,_,<)", "", "(2,0,2,0,<)", "(2,1,2,1,<)", "(2,+,3,+,<)", "",
+         "(3,0,0,1,>)", "(3,1,3,0,<)", "(3,_,0,1,>)"},
+        {"I=A, A, A, B, A, B, B",  "",
+         "(INIZIO,A,LettoA,A,>)",  "(INIZIO,B,LettoB,B,>)",
+         "(LettoA,A,LettoA,#,>)",  "(LettoA,B,LettoB,B,>)",
+         "(LettoB,B,LettoB,#,>)",  "(LettoB,A,LettoA,A,>)",
+         "(LettoA,_,Torna,@,<)",   "(LettoB,_,Torna,@,<)",
+         "(Torna,A,Torna,A,<)",    "(Torna,B,Torna,B,<)",
+         "(Torna,#,Torna,#,<)",    "(Torna,@,Torna,@,<)",
+         "(Torna,_,Cerca,_,>)",    "(Cerca,#,Cerca,#,>)",
+         "(Cerca,A,MuoviA,#,>)",   "(Cerca,B,MuoviB,#,>)",
+         "(Cerca,@,Cancella,_,<)", "(MuoviA,A,MuoviA,A,>)",
+         "(MuoviA,B,MuoviA,B,>)",  "(MuoviA,#,MuoviA,#,>)",
+         "(MuoviA,@,MuoviA,@,>)",  "(MuoviA,_,Torna,A,<)",
+         "(MuoviB,A,MuoviB,A,>)",  "(MuoviB,B,MuoviB,B,>)",
+         "(MuoviB,#,MuoviB,#,>)",  "(MuoviB,@,MuoviB,@,>)",
+         "(MuoviB,_,Torna,B,<)",   "(Cancella,#,Cancella,_,<)",
+         "(Cancella,_,Ritorna,_,>)", "(Ritorna,_,Ritorna,_,>)",
+         "(Ritorna,A,FINE,A,-)",   "(Ritorna,B,FINE,B,-)"},
+    };
+    ASSERT_EQ(listings.size(), kExamples.size());
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        std::string text;
+        for (const std::string_view line : listings[i])
+            (text += line) += '\r';
+        EXPECT_EQ(kExamples[i], text) << "example " << i + 1;
+    }
+}
 
 TEST(Examples, HaveTheirExactSizesAndCarriageReturnLineEnds)
 {

@@ -164,6 +164,39 @@ private Q_SLOTS:
         theProgramStillWorks();
     }
 
+    // The folder refuses a new file beside the old one, but the file itself may be written by
+    // everybody: it is written in place, and nothing else appears in the folder.
+    void aWorldWritableFileInAReadOnlyFolderIsSavedInPlace()
+    {
+        const QDir dir(folder.path());
+        QVERIFY(dir.mkpath("shared"));
+        const QString path = dir.filePath("shared/old.vlm");
+        writeBytes(path, "(R,0,R,1,>)\n");
+        const auto everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                               QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(path, everybody));
+        const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly));
+        setProgramText(*window, example(1));
+
+        DialogCatcher errors;
+        {
+            const AsUnprivilegedUser nobody;
+            const FileDialogAnswer answer(path, /*replaceExisting=*/true);
+            clickButton(*window, "btnSave");
+            QVERIFY(answer.opened());
+        }
+        QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly | QFile::WriteOwner));
+
+        QCOMPARE(errors.texts, QStringList());
+        QByteArray expected = example(1).toUtf8();
+        expected.replace('\r', '\n');
+        QCOMPARE(readBytes(path), expected);
+        QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"old.vlm"});
+    }
+
     // Every byte value, "\r" and NUL included: the file comes back with its lone "\r" turned
     // into line breaks, and the machine compiles its bytes as they are.
     void aBinaryFileLoadsCompilesAndSavesByteForByte()
@@ -217,7 +250,7 @@ private Q_SLOTS:
 
     // Each program is loaded, compiled, shown, stepped three times and, where Graphviz can draw
     // it in reasonable time, exported; steps write "w" and move right, so the three cells left of
-    // the head hold "w" afterwards.
+    // the head hold "w" afterwards. Replaced by another program, it comes back with Ctrl+Z.
     void hugeLinesAreTakenAsTheyAre_data()
     {
         QTest::addColumn<QByteArray>("program");
@@ -273,8 +306,8 @@ private Q_SLOTS:
             clickButton(*window, "btnStep");
         QCoreApplication::processEvents();
         QCOMPARE(states()->currentItem()->text(), state);
+        // The paint may have turned the tape, which keeps the cells' order around the head.
         const int head = machine.Testina();
-        QCOMPARE((head - start + 5000) % 5000, 3);
         for (int back = 1; back <= 3; ++back)
             QCOMPARE(machine.Cella((head + 5000 - back) % 5000), std::string("w"));
         QCOMPARE(QByteArray::fromStdString(machine.Cella(head)), underHeadAfter);
@@ -288,6 +321,9 @@ private Q_SLOTS:
         QCOMPARE(errors.texts, QStringList());
         QCOMPARE(readBytes(path), program);
         theProgramStillWorks();
+        QTest::keyClick(child<QPlainTextEdit>(*window, "txtProgramma"), Qt::Key_Z,
+                        Qt::ControlModifier);
+        QCOMPARE(programText().size(), program.size());
     }
 
 private:

@@ -518,7 +518,10 @@ private:
             seen.cells.push_back(shownIn.machine().Cella(i));
         seen.head = shownIn.machine().Testina();
         seen.status = child<QLabel>(shownIn, "lblPassi")->text();
-        seen.tape = child<TapeView>(shownIn, "pnlNastro")->grab().toImage();
+        // A click on a cell gives the view the focus and its frame, which no step back restores.
+        auto *tape = child<TapeView>(shownIn, "pnlNastro");
+        tape->clearFocus();
+        seen.tape = tape->grab().toImage();
         return seen;
     }
     void expectShown(const Shown &expected)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +66,10 @@ private Q_SLOTS:
         QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->font().pointSize(), points + 2);
         for (const char *name : {"grdLog", "lstStato", "pnlNastro"})
             QCOMPARE(child<QWidget>(*window, name)->font().pointSize(), points);
+        // The label "Esempi" keeps its design box, 7 pixels left of the list.
+        const QRect examplesLabel = child<QLabel>(*window, "Label2")->geometry();
+        QCOMPARE(examplesLabel.size(), QSize(65, 23));
+        QCOMPARE(child<QWidget>(*window, "cmbEsempi")->x() - examplesLabel.right(), 8);
     }
 
     void pageChangesCompileButTheProgramPageDoesNot()
@@ -233,6 +238,33 @@ private Q_SLOTS:
         QCOMPARE(grid()->currentIndex().row(), 3);
     }
 
+    // A click on the current state marks its instruction again, after the user has picked
+    // another row of the grid; Ctrl+click leaves it selected.
+    void everyClickOnTheStateListMarksTheInstructionAgain_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addRow("click") << Qt::KeyboardModifiers();
+        QTest::addRow("Ctrl+click") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+
+    void everyClickOnTheStateListMarksTheInstructionAgain()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        setProgramText(*window, example(0));
+        clickPage(*window, 1);
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(4, 0)).center());
+        QCOMPARE(grid()->currentIndex().row(), 4);
+
+        QListWidgetItem *current = states()->item(0);
+        QTest::mouseClick(states()->viewport(), Qt::LeftButton, modifiers,
+                          states()->visualItemRect(current).center());
+        QCOMPARE(window->machine().currentState(), std::optional<std::size_t>(0));
+        QCOMPARE(states()->selectedItems(), QList<QListWidgetItem *>{current});
+        QCOMPARE(grid()->currentIndex().row(), 1);
+    }
+
     void fontSizeBoxAppliesOnlyWholeSizesFrom8To100_data()
     {
         QTest::addColumn<QString>("text");
@@ -310,15 +342,119 @@ private Q_SLOTS:
         QCOMPARE(dialogs.texts.size(), 2);
     }
 
-    void gridColumnsShareTheGridWidth()
+    void gridColumnsShareTheVisibleWidth_data()
     {
+        QTest::addColumn<int>("extraWidth");
+        QTest::addColumn<int>("instructions");
+        QTest::addRow("design size") << 0 << 3;
+        QTest::addRow("a width that 5 does not divide") << 203 << 3;
+        QTest::addRow("a vertical scroll bar") << 0 << 100;
+        QTest::addRow("wider, with a vertical scroll bar") << 151 << 100;
+    }
+
+    void gridColumnsShareTheVisibleWidth()
+    {
+        QFETCH(int, extraWidth);
+        QFETCH(int, instructions);
+        window->resize(window->width() + extraWidth, window->height());
+        QString program;
+        for (int i = 0; i < instructions; ++i)
+            program += QString("(A,%1,A,%1,>)\n").arg(i);
+        setProgramText(*window, program);
         clickPage(*window, 1);
-        for (int column = 0; column < 5; ++column)
-            QCOMPARE(grid()->columnWidth(column), grid()->width() / 5);
-        window->resize(window->width() + 200, window->height() + 100);
-        QTRY_COMPARE(grid()->columnWidth(4), grid()->width() / 5);
-        QCOMPARE(grid()->columnWidth(0), grid()->width() / 5);
-        QCOMPARE(grid()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+
+        QTRY_COMPARE(grid()->verticalScrollBar()->isVisible(), instructions > 10);
+        QHeaderView *header = grid()->horizontalHeader();
+        const int visible = grid()->viewport()->width();
+        QTRY_COMPARE(grid()->columnWidth(4), visible / 5);
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(grid()->columnWidth(column), visible / 5);
+        QVERIFY(!grid()->horizontalScrollBar()->isVisible());
+        QVERIFY(header->sectionViewportPosition(4) + header->sectionSize(4) <= visible);
+        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+    }
+
+    // At 36 points no title fits its column: none loses letters at its start, none runs past its
+    // end, and each shows its whole text as a tooltip.
+    void titlesTooWideForTheirColumnsAreShortenedAtTheirEnd()
+    {
+        QLineEdit *size = fontSizeBox()->lineEdit();
+        size->selectAll();
+        QTest::keyClicks(size, "36");
+        clickPage(*window, 1);
+        QHeaderView *header = grid()->horizontalHeader();
+        QCOMPARE(header->font().pointSize(), 36);
+
+        const QImage image = header->grab().toImage();
+        const auto inkAt = [&image](int x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).lightness() < 100)
+                    return true;
+            }
+            return false;
+        };
+        for (int column = 0; column < 5; ++column) {
+            const QString title = grid()->model()->headerData(column, Qt::Horizontal).toString();
+            const int left = header->sectionViewportPosition(column);
+            const int right = left + header->sectionSize(column) - 1;
+            QVERIFY(QFontMetrics(header->font()).horizontalAdvance(title) > right - left);
+            for (const int x : {left + 1, left + 2, right - 2, right - 1})
+                QVERIFY2(!inkAt(x), qPrintable(QString("%1 at %2").arg(title).arg(x)));
+
+            const QPoint middle((left + right) / 2, header->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, middle, header->viewport()->mapToGlobal(middle));
+            QApplication::sendEvent(header->viewport(), &help);
+            QTRY_COMPARE(QToolTip::text(), title);
+        }
+    }
+
+    void tabFollowsThePageInItsOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        QTest::addRow("Programma") << 0 << QStringList{"txtProgramma", "btnLoad",  "btnSave",
+                                                       "cmbEsempi",    "btnReset", "lblDiagnosi"};
+        QTest::addRow("Esecuzione")
+            << 1 << QStringList{"lstStato",      "grdLog",         "btnStep",      "btnAvvia",
+                                "btnStop",       "cmbDelay",       "btnLeftH",     "btnRightH",
+                                "btnLeftLeftH",  "btnRightRightH", "btnLeftLeftN", "btnLeftN",
+                                "btnRightN",     "btnRightRightN", "pnlNastro",    "btnIndietro",
+                                "btnRicomincia", "btnFine"};
+        QTest::addRow("Varie") << 2
+                               << QStringList{"btnEsportaDOT", "btnDiagramma", "btnTraccia",
+                                              "txtLogVarie"};
+        QTest::addRow("Prove") << 3 << QStringList{"grdProve",        "btnCaricaProve",
+                                                   "btnSalvaProve",   "btnAggiungiProva",
+                                                   "btnEliminaProve", "btnEseguiProve"};
+    }
+
+    // From the page's first control Tab goes through the page, on to the size box and the page
+    // tabs and back into the page; Shift+Tab goes the same way back. Neither moves the marked
+    // row of the grid.
+    void tabFollowsThePageInItsOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+        setProgramText(*window, example(0));
+        clickPage(*window, page);
+        const int marked = grid()->currentIndex().row();
+        child<QWidget>(*window, order.first().toLatin1().constData())->setFocus();
+        const QStringList cycle = order + QStringList{"cmbFontSize", "pgControllo", order.first()};
+
+        const auto press = [](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            return focusedControl();
+        };
+        QStringList forward{focusedControl()};
+        for (int i = 1; i < cycle.size(); ++i)
+            forward << press(Qt::NoModifier);
+        QCOMPARE(forward, cycle);
+        QStringList backward{focusedControl()};
+        for (int i = 1; i < cycle.size(); ++i)
+            backward << press(Qt::ShiftModifier);
+        QStringList reversed(cycle.crbegin(), cycle.crend());
+        QCOMPARE(backward, reversed);
+        QCOMPARE(grid()->currentIndex().row(), marked);
     }
 
     void anchoredControlsFollowTheWindowAndItStopsAtItsSmallestSize()
@@ -343,6 +479,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The named control that has the focus, or holds the unnamed part of it that has.
+    static QString focusedControl()
+    {
+        QWidget *widget = QApplication::focusWidget();
+        while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")))
+            widget = widget->parentWidget();
+        return widget ? widget->objectName() : QString();
+    }
+
     QTabWidget *tabs() const { return child<QTabWidget>(*window, "pgControllo"); }
     QTableView *grid() const { return child<QTableView>(*window, "grdLog"); }
     QListWidget *states() const { return child<QListWidget>(*window, "lstStato"); }

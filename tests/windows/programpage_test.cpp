@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -223,6 +224,96 @@ private Q_SLOTS:
         QVERIFY(cancel.opened());
         QCOMPARE(programText(), QString("text"));
         QCOMPARE(offeredSaveName(), QString());
+    }
+
+    void loadingAddsTheExtensionOnlyToANameThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("loaded");
+        QTest::addRow("an existing file without extension") << "noext"
+                                                            << "noext";
+        QTest::addRow("a name of no file") << "prog"
+                                           << "prog.vlm";
+        QTest::addRow("another extension") << "notes.txt"
+                                           << "notes.txt";
+    }
+
+    void loadingAddsTheExtensionOnlyToANameThatIsNoFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, loaded);
+        for (const char *name : {"noext", "prog.vlm", "notes.txt"})
+            writeBytes(folder.filePath(name), QByteArray("(") + name + ",0,A,1,>)\n");
+        DialogCatcher errors;
+        load(folder.filePath(typed));
+        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(programText(), "(" + loaded + ",0,A,1,>)\n");
+        QCOMPARE(offeredSaveName(), loaded);
+    }
+
+    // Every replacement of the text is one step that Ctrl+Z takes back, and Ctrl+Shift+Z
+    // redoes.
+    void aReplacedProgramComesBackWithUndo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("replacement");
+        QTest::addRow("Carica") << "Carica"
+                                << "(L,0,L,1,>)\n";
+        QTest::addRow("Pulisci") << "Pulisci" << QString();
+        QTest::addRow("Esempi")
+            << "Esempi" << QString::fromStdString(std::string(kExamples[1])).replace(u'\r', u'\n');
+    }
+
+    void aReplacedProgramComesBackWithUndo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, replacement);
+        auto *editor = child<QPlainTextEdit>(*window, "txtProgramma");
+        editor->setFocus();
+        QTest::keyClicks(editor, "(A,0,B,1,>)");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "(B,1,A,0,<)");
+        const QString typed = programText();
+
+        if (action == "Carica") {
+            writeBytes(folder.filePath("other.vlm"), replacement.toUtf8());
+            load(folder.filePath("other.vlm"));
+        } else if (action == "Pulisci") {
+            clickButton(*window, "btnReset");
+        } else {
+            pickExample(2);
+        }
+        QCOMPARE(programText(), replacement);
+
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(programText(), typed);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(programText(), replacement);
+    }
+
+    // A notch of the wheel over the list of examples passes by it unless it has the focus.
+    void theWheelPicksAnExampleOnlyWhenTheListHasTheFocus()
+    {
+        auto *examples = child<QComboBox>(*window, "cmbEsempi");
+        auto *editor = child<QPlainTextEdit>(*window, "txtProgramma");
+        setProgramText(*window, "mine");
+        editor->setFocus();
+        QCOMPARE(examples->focusPolicy(), Qt::StrongFocus); // a wheel focus would come first
+        const auto notch = [examples] {
+            const QPointF at = examples->rect().center();
+            QWheelEvent wheel(at, examples->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(examples, &wheel);
+        };
+
+        notch();
+        QCOMPARE(examples->currentIndex(), -1);
+        QCOMPARE(programText(), QString("mine"));
+
+        examples->setFocus();
+        notch();
+        QCOMPARE(examples->currentIndex(), 0);
+        QVERIFY(programText().isEmpty());
     }
 
     void theEditorWrapsAndTabMovesTheFocus()

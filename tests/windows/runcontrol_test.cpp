@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -137,6 +138,45 @@ private Q_SLOTS:
         QCOMPARE(steps, 7);
         QCOMPARE(states()->currentItem()->text(), QString("FERMA"));
         QCOMPARE(tapeText(window->machine()), std::string("100111"));
+    }
+
+    void theDelayListGivesEachItsInterval()
+    {
+        auto *delays = child<QComboBox>(*window, "cmbDelay");
+        const QStringList items{"0", "1", "3", "5", "10"};
+        const int intervals[] = {0, 100, 300, 500, 1000};
+        QCOMPARE(delays->count(), items.size());
+        QCOMPARE(delays->currentIndex(), 1);
+        QCOMPARE(child<FormTimer>(*window, "tmrDelay")->interval(), 100);
+        for (int index = 0; index < items.size(); ++index) {
+            pickDelay(index);
+            QCOMPARE(delays->currentText(), items[index]);
+            QCOMPARE(child<FormTimer>(*window, "tmrDelay")->interval(), intervals[index]);
+        }
+    }
+
+    // Were the rhythm started again by the second press, the first step would come a whole
+    // interval after it.
+    void aSecondAvviaKeepsTheRhythmOfATimedRun()
+    {
+        compile(kEndless);
+        pickDelay(4);
+        QElapsedTimer clock;
+        QList<qint64> stepTimes;
+        const QObject listening;
+        connect(button("btnStep"), &QPushButton::clicked, &listening,
+                [&] { stepTimes << clock.elapsed(); });
+        clock.start();
+        clickButton(*window, "btnAvvia");
+        QTest::qWait(500);
+        const qint64 secondPress = clock.elapsed();
+        clickButton(*window, "btnAvvia");
+        QCOMPARE(state(), (RunState{true, green, true}));
+        QTRY_VERIFY_WITH_TIMEOUT(!stepTimes.isEmpty() && stepTimes.last() > secondPress, 5000);
+        const auto firstAfter = std::find_if(stepTimes.cbegin(), stepTimes.cend(),
+                                             [&](qint64 at) { return at > secondPress; });
+        QVERIFY(*firstAfter - secondPress < 1000);
+        clickButton(*window, "btnStop");
     }
 
     void fermaEndsAFullSpeedRun_data()

@@ -35,6 +35,15 @@ TapeLayout largeFontLayout()
     return layout;
 }
 
+// The example's rows latched first, then cells 70 wide for a longer symbol: seven to a row.
+TapeLayout wideCellLayout()
+{
+    TapeLayout layout = exampleLayout();
+    layout.measure(70, 22);
+    layout.layOut(609, 180);
+    return layout;
+}
+
 TEST(TapeLayoutTest, ExampleGeometry)
 {
     const TapeLayout layout = exampleLayout();
@@ -77,10 +86,12 @@ TEST(TapeLayoutTest, CellWidthComesFromTheLongestSymbolAndCellsPerRowStayLatched
     EXPECT_EQ(narrow.Celle[1].Top, 18 + 2 * 45);
 }
 
+enum class Layout { Example, LargeFont, WideCells };
+
 struct HeadCase
 {
     const char *name;
-    bool largeFont;
+    Layout layout;
     int head;
     int expected;
 };
@@ -91,21 +102,35 @@ class HeadIntoViewTest : public ::testing::TestWithParam<HeadCase>
 TEST_P(HeadIntoViewTest, TheShorterWayRound)
 {
     const HeadCase &c = GetParam();
-    const TapeLayout layout = c.largeFont ? largeFontLayout() : exampleLayout();
+    const TapeLayout layout = c.layout == Layout::Example     ? exampleLayout()
+                              : c.layout == Layout::LargeFont ? largeFontLayout()
+                                                              : wideCellLayout();
     const int rotation = layout.rotationFor(c.head);
     EXPECT_EQ((c.head + rotation + 5000) % 5000, c.expected);
     EXPECT_LE(std::abs(rotation), 2500);
 }
 
+constexpr auto kExample = Layout::Example;
+constexpr auto kLargeFont = Layout::LargeFont;
+constexpr auto kWideCells = Layout::WideCells;
+
+// With seven cells to a row the first three rows end at cell 20, yet 13 stay latched: the
+// bound counts the seven, 7 × 3 − 4.
 INSTANTIATE_TEST_SUITE_P(
     Heads, HeadIntoViewTest,
-    ::testing::Values(
-        HeadCase{"zero_goes_to_M", false, 0, 4}, HeadCase{"below_M", false, 3, 4},
-        HeadCase{"M_stays", false, 4, 4}, HeadCase{"U_stays", false, 35, 35},
-        HeadCase{"above_U", false, 36, 35}, HeadCase{"2500_comes_down_to_U", false, 2500, 35},
-        HeadCase{"2501_goes_on_round_to_M", false, 2501, 4}, HeadCase{"4999", false, 4999, 4},
-        HeadCase{"large_font_0", true, 0, 3}, HeadCase{"large_font_in_the_row", true, 2, 3},
-        HeadCase{"large_font_far", true, 2000, 3}, HeadCase{"large_font_2501", true, 2501, 3}),
+    ::testing::Values(HeadCase{"zero_goes_to_M", kExample, 0, 4},
+                      HeadCase{"below_M", kExample, 3, 4}, HeadCase{"M_stays", kExample, 4, 4},
+                      HeadCase{"U_stays", kExample, 35, 35}, HeadCase{"above_U", kExample, 36, 35},
+                      HeadCase{"2500_comes_down_to_U", kExample, 2500, 35},
+                      HeadCase{"2501_goes_on_round_to_M", kExample, 2501, 4},
+                      HeadCase{"4999", kExample, 4999, 4},
+                      HeadCase{"large_font_0", kLargeFont, 0, 3},
+                      HeadCase{"large_font_in_the_row", kLargeFont, 2, 3},
+                      HeadCase{"large_font_far", kLargeFont, 2000, 3},
+                      HeadCase{"large_font_2501", kLargeFont, 2501, 3},
+                      HeadCase{"wide_cells_last_row_stays", kWideCells, 17, 17},
+                      HeadCase{"wide_cells_latched_bound_comes_down", kWideCells, 35, 17},
+                      HeadCase{"wide_cells_far", kWideCells, 2000, 17}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TapeLayoutTest, ALargeFontLeavesOnlyTheFirstRowAndTheHeadInIt)
@@ -116,6 +141,16 @@ TEST(TapeLayoutTest, ALargeFontLeavesOnlyTheFirstRowAndTheHeadInIt)
     EXPECT_EQ(layout.firstRowCells, 4);
     EXPECT_GT(layout.margin(), layout.upperBound());
     EXPECT_LT(layout.Celle[std::size_t(layout.upperBound())].Bottom, 180);
+}
+
+TEST(TapeLayoutTest, WiderCellsBoundTheHeadByTheRowsNowDrawn)
+{
+    const TapeLayout layout = wideCellLayout();
+    EXPECT_EQ(layout.CellePerRiga, 13);
+    EXPECT_EQ(layout.firstRowCells, 7);
+    EXPECT_EQ(layout.RigheNastro, 3);
+    EXPECT_EQ(layout.upperBound(), 17);
+    EXPECT_LT(layout.Celle[17].Bottom, 180);
 }
 
 TEST(TapeLayoutTest, AClickFindsTheCellWithItsEdges)

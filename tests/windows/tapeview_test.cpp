@@ -1,4 +1,6 @@
 #include "machine/examples.h"
+#include "machine/macchina.h"
+#include "machine/runhistory.h"
 #include "support/windowtesting.h"
 #include "windows/mainform.h"
 #include "windows/tapeview.h"
@@ -127,6 +129,92 @@ private Q_SLOTS:
         const std::string &symbol = machine.Cella(head);
         const int marked = symbol == "0" ? 0 : symbol == "1" ? 1 : 4;
         QCOMPARE(grid(*window)->currentIndex().row(), tape ? 3 : marked);
+    }
+
+    // With the focus the view draws a frame inside its border, and Left and Right move the head
+    // as the buttons "<" and ">" of the row "Testina" do, marking its instruction again.
+    void withTheFocusTheArrowKeysMoveTheHead_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shift");
+        QTest::addRow("Left") << int(Qt::Key_Left) << -1;
+        QTest::addRow("Right") << int(Qt::Key_Right) << 1;
+    }
+
+    void withTheFocusTheArrowKeysMoveTheHead()
+    {
+        QFETCH(int, key);
+        QFETCH(int, shift);
+        const auto window = parityWindow();
+        TapeView *tape = view(*window);
+        const QPoint frame(tape->contentsRect().left() + 1, tape->height() / 2);
+        const QColor highlight = tape->palette().color(QPalette::Highlight);
+        QVERIFY(tape->grab().toImage().pixelColor(frame) != highlight);
+
+        tape->setFocus();
+        QTRY_COMPARE(tape->grab().toImage().pixelColor(frame), highlight);
+        const int start = window->machine().Testina();
+        QTest::keyClick(tape, Qt::Key(key));
+        QCOMPARE(window->machine().Testina(), (start + shift + 5000) % 5000);
+        // In PARI: the blank before the tape is instruction 4, its second symbol "0" instruction 0.
+        QCOMPARE(grid(*window)->currentIndex().row(), shift < 0 ? 4 : 0);
+    }
+
+    // The rows latched at the first paint hold more cells than the rows of a later layout; after
+    // every step of a machine that walks right the head's cell still lies wholly in the view,
+    // which says so.
+    void theHeadStaysInViewWhenRowsHoldFewerCells_data()
+    {
+        QTest::addColumn<int>("firstWidth");
+        QTest::addColumn<int>("firstPoints");
+        QTest::addColumn<QString>("firstSymbol");
+        QTest::addColumn<int>("laterWidth");
+        QTest::addColumn<int>("laterPoints");
+        QTest::addColumn<QString>("laterSymbol");
+        QTest::addRow("the same layout") << 609 << 14 << "a" << 609 << 14 << "a";
+        QTest::addRow("a symbol of 3 bytes") << 609 << 14 << "" << 609 << 14 << "abc";
+        QTest::addRow("a symbol of 5 bytes") << 609 << 14 << "" << 609 << 14 << "abcde";
+        QTest::addRow("an arrow") << 609 << 14 << "a" << 609 << 14 << "\u2192";
+        QTest::addRow("a narrower view") << 1076 << 14 << "a" << 609 << 14 << "a";
+        QTest::addRow("a larger font") << 609 << 14 << "a" << 609 << 36 << "a";
+    }
+
+    void theHeadStaysInViewWhenRowsHoldFewerCells()
+    {
+        QFETCH(int, firstWidth);
+        QFETCH(int, firstPoints);
+        QFETCH(QString, firstSymbol);
+        QFETCH(int, laterWidth);
+        QFETCH(int, laterPoints);
+        QFETCH(QString, laterSymbol);
+        RunHistory history;
+        TapeView tape;
+        tape.setHistory(&history);
+        const auto layOut = [&](int width, int points, const QString &symbol) {
+            QFont font = tape.font();
+            font.setPointSize(points);
+            tape.setFont(font);
+            tape.resize(width, 180);
+            history.compile("(a,*,a," + symbol.toStdString() + ",>)");
+            tape.grab();
+        };
+        layOut(firstWidth, firstPoints, firstSymbol);
+        const int latched = tape.layout().CellePerRiga;
+        layOut(laterWidth, laterPoints, laterSymbol);
+        QVERIFY(tape.layout().firstRowCells <= latched);
+
+        const QRect panel = tape.rect();
+        for (int step = 1; step <= 80; ++step) {
+            QCOMPARE(history.step(), StepOutcome::Applied);
+            tape.grab();
+            const int head = history.machine().Testina();
+            QVERIFY(head < int(tape.layout().Celle.size()));
+            const CellRect &cell = tape.layout().Celle[std::size_t(head)];
+            QVERIFY2(
+                panel.contains(QRect(QPoint(cell.Left, cell.Top), QPoint(cell.Right, cell.Bottom))),
+                qPrintable(QString("step %1, head %2").arg(step).arg(head)));
+            QVERIFY(tape.accessibleDescription().contains("testina su"));
+        }
     }
 
     // The example's rows are latched at the first paint; at 42 points not even the second row
