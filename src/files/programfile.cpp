@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -52,6 +54,22 @@ std::string withoutByteOrderMark(std::string_view bytes)
 // with "\r\n" breaks, and a mark: a larger file is surely too large.
 constexpr qint64 kMaxFileBytes = 4 * kMaxProgramFileBytes + qint64(kUtf8Mark.size());
 
+// Up to limit bytes of the file. The buffer grows with what the file holds: one as large as the
+// limit for every small file costs more than reading it.
+QByteArray readAtMost(QFile &file, qint64 limit)
+{
+    const qint64 known = file.isSequential() ? 0 : file.size();
+    QByteArray bytes = file.read(std::min(known + 1, limit));
+    constexpr qint64 kChunk = 1 << 20;
+    while (bytes.size() < limit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min(kChunk, limit - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 FileError tooLarge(const QString &path)
 {
     return FileError(
@@ -68,7 +86,7 @@ std::string LoadFromFile(const QString &path)
         throw FileError(FileError::Action::Read, path, file.errorString());
     // Reading one byte past the limit tells a file that is too large, also one whose size the
     // system does not know beforehand.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    const QByteArray bytes = readAtMost(file, kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Action::Read, path, file.errorString());
     if (bytes.size() > kMaxFileBytes)
