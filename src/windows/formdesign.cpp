@@ -139,8 +139,15 @@ void applyFormDesign(QWidget *form)
             font.setPixelSize(height.toInt());
             widget->setFont(font);
         }
-        if (widget->property("autoSize").toBool())
+        if (widget->property("autoSize").toBool()) {
+            // Anchored on the right alone, a control that sizes itself keeps its right edge, so
+            // that it never grows into what stands at its right.
+            const int right = widget->geometry().right();
             widget->adjustSize();
+            const Qt::Edges edges = parseAnchors(widget->property("anchors").toString());
+            if ((edges & Qt::RightEdge) && !(edges & Qt::LeftEdge))
+                widget->move(right - widget->width() + 1, widget->y());
+        }
         const QVariant designSize = widget->property("designSize");
         if (designSize.isValid())
             widget->resize(designSize.toSize());

@@ -66,10 +66,11 @@ private Q_SLOTS:
         QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->font().pointSize(), points + 2);
         for (const char *name : {"grdLog", "lstStato", "pnlNastro"})
             QCOMPARE(child<QWidget>(*window, name)->font().pointSize(), points);
-        // The label "Esempi" keeps its design box, 7 pixels left of the list.
-        const QRect examplesLabel = child<QLabel>(*window, "Label2")->geometry();
-        QCOMPARE(examplesLabel.size(), QSize(65, 23));
-        QCOMPARE(child<QWidget>(*window, "cmbEsempi")->x() - examplesLabel.right(), 8);
+        // The label "Esempi" shows its whole text and keeps the right edge of its design box,
+        // 7 pixels left of the list: it grows to the left, never into the list.
+        const auto *examples = child<QLabel>(*window, "Label2");
+        QVERIFY(examples->width() >= examples->fontMetrics().horizontalAdvance(examples->text()));
+        QCOMPARE(child<QWidget>(*window, "cmbEsempi")->x() - examples->geometry().right(), 8);
     }
 
     void pageChangesCompileButTheProgramPageDoesNot()
