@@ -26,7 +26,8 @@ int delayInterval(const QComboBox &delays)
 void TfrmMain::btnAvviaClick()
 {
     reportErrors(this, [this] {
-        if (machine().Istruzioni().empty())
+        // A run to the end goes on as it is: a run beside it would mix their steps.
+        if (machine().Istruzioni().empty() || runToEnd_->running())
             return;
         if (ui_->cmbDelay->currentIndex() <= 0) {
             tmrDelay->setEnabled(false);
@@ -38,11 +39,13 @@ void TfrmMain::btnAvviaClick()
             if (fullSpeedLoop_)
                 return;
             const QScopedValueRollback loop(fullSpeedLoop_, true);
-            while (machine().InEsecuzione()) {
+            // "Fino alla fine" pressed during the loop takes the run over.
+            while (machine().InEsecuzione() && !runToEnd_->running()) {
                 ui_->btnStep->click();
                 QCoreApplication::processEvents();
             }
-            showRunIndicator(clRed);
+            if (!runToEnd_->running())
+                showRunIndicator(clRed);
         } else {
             tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
             tmrDelay->setEnabled(true);

@@ -315,6 +315,56 @@ private Q_SLOTS:
                 QLocale(QLocale::Italian).toString(qulonglong(at - std::uint64_t(stepsTakenBack))));
     }
 
+    // One run at a time: "Avvia" during a run to the end adds no run of its own, and "Fino alla
+    // fine" during a full-speed run takes it over; either way no step is shown one by one after
+    // the run to the end started, and it ends where stepping ends.
+    void avviaAndFinoAllaFineNeverRunTogether_data()
+    {
+        QTest::addColumn<bool>("avviaFirst");
+        QTest::addRow("Avvia during Fino alla fine") << false;
+        QTest::addRow("Fino alla fine during Avvia") << true;
+    }
+
+    void avviaAndFinoAllaFineNeverRunTogether()
+    {
+        QFETCH(bool, avviaFirst);
+        const QString program = haltingCounter(20);
+        compile(program);
+        pickDelay(0);
+        int shownSteps = 0;
+        bool finePressed = false;
+        int shownAfterFine = 0;
+        const QObject listening;
+        connect(child<QPushButton>(*window, "btnStep"), &QPushButton::clicked, &listening, [&] {
+            ++shownSteps;
+            if (finePressed)
+                ++shownAfterFine;
+        });
+        const auto pressFine = [&] {
+            clickButton(*window, "btnFine");
+            finePressed = true;
+        };
+        if (avviaFirst) {
+            QTimer::singleShot(200, this, pressFine);
+            clickButton(*window, "btnAvvia"); // returns when its loop ends
+            QVERIFY(shownSteps > 0);
+        } else {
+            pressFine();
+            clickButton(*window, "btnAvvia");
+        }
+        QCOMPARE(indicator(), green);
+        QTRY_VERIFY_WITH_TIMEOUT(indicator() == red, 60000);
+        QCOMPARE(shownAfterFine, 0);
+
+        Macchina reference;
+        reference.CompilaProgramma(program.toStdString());
+        std::uint64_t steps = 0;
+        while (reference.step() == StepOutcome::Applied)
+            ++steps;
+        QCOMPARE(window->history().steps(), steps);
+        QCOMPARE(ringFromHead(window->machine()), ringFromHead(reference));
+    }
+
     // With a short allowance the pause is quick to reach; pressing again goes on as far again.
     void aRunToTheEndPausesAndGoesOnWhenPressedAgain()
     {
