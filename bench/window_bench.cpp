@@ -412,6 +412,7 @@ void BM_KeyInProgram(benchmark::State &state)
              typeAndTakeBack);
 }
 BENCHMARK(BM_KeyInProgram)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
 using bench::BM_ReferenceDenseLoop;
 BENCHMARK(BM_ReferenceDenseLoop);
 
