@@ -6,16 +6,19 @@ namespace velmora {
 
 namespace {
 
-const OptionSpec *findSpec(std::span<const OptionSpec> specs, std::string_view name)
+const OptionDefinition *findDefinition(std::span<const OptionDefinition> definitions,
+                                       std::string_view name)
 {
-    const auto it = std::find_if(specs.begin(), specs.end(),
-                                 [&](const OptionSpec &s) { return s.name == name; });
-    return it == specs.end() ? nullptr : &*it;
+    const auto it =
+        std::find_if(definitions.begin(), definitions.end(),
+                     [&](const OptionDefinition &definition) { return definition.name == name; });
+    return it == definitions.end() ? nullptr : &*it;
 }
 
 } // namespace
 
-Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSpec> specs)
+Arguments::Arguments(std::span<const std::string> args,
+                     std::span<const OptionDefinition> definitions)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
@@ -32,22 +35,22 @@ Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSp
         const bool isLong = arg.starts_with("--");
         const std::size_t nameEnd = isLong ? arg.find('=') : 2;
         const std::string name = arg.substr(0, nameEnd);
-        const OptionSpec *spec = findSpec(specs, name);
-        if (!spec)
+        const OptionDefinition *definition = findDefinition(definitions, name);
+        if (!definition)
             throw UsageError("opzione sconosciuta «" + name + "»");
         if (values_.contains(name))
             throw UsageError("l'opzione «" + name + "» compare più di una volta");
         std::optional<std::string> value;
         if (nameEnd < arg.size())
             value = arg.substr(isLong ? nameEnd + 1 : nameEnd);
-        if (spec->argument.empty()) {
+        if (definition->argument.empty()) {
             if (value)
                 throw UsageError("l'opzione «" + name + "» non vuole un valore");
             value.emplace();
         } else if (!value) {
             if (++i == args.size())
                 throw UsageError("l'opzione «" + name +
-                                 "» vuole un valore: " + std::string(spec->argument));
+                                 "» vuole un valore: " + std::string(definition->argument));
             value = args[i];
         }
         values_.emplace(name, std::move(*value));

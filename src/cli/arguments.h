@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec
+struct OptionDefinition
 {
     std::string_view name;     // "--passi" or "-j"
     std::string_view argument; // what the value is called in the help, empty for a flag
@@ -32,7 +32,7 @@ public:
     // Options may stand anywhere; "--name=value", "--name value", "-jN" and "-j N" are read
     // alike, and "--" ends the options. Throws UsageError for an unknown, repeated or
     // incomplete option.
-    Arguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
+    Arguments(std::span<const std::string> args, std::span<const OptionDefinition> definitions);
 
     const std::vector<std::string> &operands() const { return operands_; }
     bool has(std::string_view option) const { return values_.contains(std::string(option)); }

@@ -34,7 +34,7 @@ struct Command
     std::string_view name;
     std::string_view operands;
     std::string_view summary;
-    std::span<const OptionSpec> options;
+    std::span<const OptionDefinition> options;
     int (*run)(const Arguments &args, std::ostream &out, std::ostream &err);
 };
 
@@ -49,7 +49,7 @@ std::uint64_t stepLimit(const Arguments &args)
     return *limit;
 }
 
-constexpr std::array<OptionSpec, 3> kEseguiOptions{{
+constexpr std::array<OptionDefinition, 3> kEseguiOptions{{
     {"--ingresso", "NASTRO", "il nastro di partenza, scritto come dopo «I=» (es. 1,0,1)"},
     {"--passi", "N", "il limite di passi (predefinito 1000000)"},
     {"--json", "", "il risultato in JSON"},
@@ -100,7 +100,7 @@ int esegui(const Arguments &args, std::ostream &out, std::ostream &)
     return outcome.end == RunEnd::Halted ? kExitPassed : kExitFailed;
 }
 
-constexpr std::array<OptionSpec, 4> kValutaOptions{{
+constexpr std::array<OptionDefinition, 4> kValutaOptions{{
     {"--passi", "N", "il limite delle prove senza «passi» (predefinito 1000000)"},
     {"--json", "", "i risultati in JSON"},
     {"--csv", "", "una riga per programma e prova, in CSV"},
@@ -157,7 +157,7 @@ int valuta(const Arguments &args, std::ostream &out, std::ostream &)
     return allPassed ? kExitPassed : kExitFailed;
 }
 
-constexpr std::array<OptionSpec, 1> kControllaOptions{{
+constexpr std::array<OptionDefinition, 1> kControllaOptions{{
     {"--json", "", "le segnalazioni in JSON"},
 }};
 
