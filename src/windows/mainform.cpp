@@ -26,7 +26,6 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <charconv>
@@ -124,8 +123,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     // A vertical scroll bar narrows the grid's visible width without resizing the page.
     ui_->grdLog->viewport()->installEventFilter(this);
     ui_->cmbEsempi->installEventFilter(this);
-    connect(ui_->txtProgramma->document(), &QTextDocument::contentsChange, this,
-            [this](int from, int, int added) { wrapLongLinesOfChange(from, added); });
     connect(tmrSplash, &FormTimer::timeout, this, &TfrmMain::tmrSplashTimer);
     connect(tmrDelay, &FormTimer::timeout, this, &TfrmMain::tmrDelayTimer);
     FormCreate();

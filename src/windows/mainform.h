@@ -125,9 +125,6 @@ private:
     // Replaces the editor's text in one edit that Ctrl+Z takes back, wrapping its lines in a way
     // that stays fast for their length.
     void showProgramText(const QString &text);
-    // Switches the editor to wrapping anywhere when the changed part of its text holds a long
-    // line.
-    void wrapLongLinesOfChange(int from, int added);
     std::string programText() const;
     void showCurrentState();
     // The state list's width and the tape view's place beside it.

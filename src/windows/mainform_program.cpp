@@ -25,11 +25,11 @@ const QString kProgramExtension = QStringLiteral(".vlm");
 
 // Wrapping at word boundaries takes time quadratic in the length of a line that has none: a
 // line of a million letters took minutes to lay out. Wrapping anywhere is linear and looks the
-// same for such a line, so the editor does that while its text holds a long line.
-constexpr qsizetype kLongLine = ProgramEditor::kLongLine;
-
+// same for such a line, so a new text that holds a long line is shown wrapped anywhere from the
+// start. A long line typed or pasted later switches the editor over itself.
 bool hasLongLine(const QString &text)
 {
+    constexpr qsizetype kLongLine = ProgramEditor::kLongLine;
     qsizetype start = 0;
     for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
         if (end - start > kLongLine)
@@ -55,22 +55,6 @@ void TfrmMain::showProgramText(const QString &text)
     cursor.setPosition(0);
     cursor.endEditBlock();
     ui_->txtProgramma->setTextCursor(cursor);
-}
-
-// Undo, redo and paste bring text as well; the document tells of a change before the editor
-// lays it out, in time to wrap a long line the fast way.
-void TfrmMain::wrapLongLinesOfChange(int from, int added)
-{
-    if (ui_->txtProgramma->wordWrapMode() == QTextOption::WrapAnywhere)
-        return;
-    const QTextDocument *document = ui_->txtProgramma->document();
-    for (QTextBlock block = document->findBlock(from);
-         block.isValid() && block.position() <= from + added; block = block.next()) {
-        if (block.length() - 1 > kLongLine) {
-            ui_->txtProgramma->setWordWrapMode(QTextOption::WrapAnywhere);
-            return;
-        }
-    }
 }
 
 void TfrmMain::btnLoadClick()

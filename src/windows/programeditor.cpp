@@ -65,7 +65,7 @@ ProgramEditor::ProgramEditor(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, gutter_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProgramEditor::viewChanged);
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { keepLongLineLayouts(position, added); });
+            [this](int position, int, int added) { fitLongLines(position, added); });
     fitGutter();
 }
 
@@ -299,13 +299,18 @@ bool ProgramEditor::admits(const QString &text)
     return false;
 }
 
-void ProgramEditor::keepLongLineLayouts(int position, int added)
+// Typing, pasting, undo and redo all change the document, which tells of a change before the
+// editor lays it out: in time to wrap a long line the fast way.
+void ProgramEditor::fitLongLines(int position, int added)
 {
     const QTextBlock last = document()->findBlock(position + added);
     for (QTextBlock block = document()->findBlock(position); block.isValid();
          block = block.next()) {
-        if (block.length() > kLongLine)
+        if (block.length() - 1 > kLongLine) {
             block.layout()->setCacheEnabled(true);
+            if (wordWrapMode() != QTextOption::WrapAnywhere)
+                setWordWrapMode(QTextOption::WrapAnywhere);
+        }
         if (block == last)
             break;
     }

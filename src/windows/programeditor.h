@@ -17,7 +17,8 @@ namespace velmora {
 // It takes no typing, paste or drop that would make the program larger than a program file may
 // be, so that whatever it saves loads again, and says so at the caret instead. Lines long enough
 // to be costly keep their layout between paints: Qt otherwise lays out the whole of a line again
-// for every paint of it, a blink of the caret included.
+// for every paint of it, a blink of the caret included. Such a line also makes the editor wrap
+// anywhere, which is linear in the line's length where wrapping at word boundaries is not.
 class ProgramEditor final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -71,7 +72,8 @@ private:
     // Whether the program still fits once text takes the place of the selection; tells the user
     // when it does not.
     bool admits(const QString &text);
-    void keepLongLineLayouts(int position, int added);
+    // A changed line longer than kLongLine keeps its layout, and makes the editor wrap anywhere.
+    void fitLongLines(int position, int added);
 
     Gutter *gutter_;
     int shownGutterWidth_ = -1;
