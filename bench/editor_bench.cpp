@@ -5,7 +5,7 @@
 #include "files/programfile.h"
 #include "machine/macchina.h"
 #include "ratios.h"
-#include "windows/programeditor.h"
+#include "windows/editor/programeditor.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,13 +6,13 @@
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
-#include "windows/diagnosisbutton.h"
-#include "windows/diagramview.h"
-#include "windows/diagramwindow.h"
-#include "windows/mainform.h"
-#include "windows/programdiagnosis.h"
-#include "windows/programeditor.h"
-#include "windows/tapeview.h"
+#include "windows/editor/diagnosisbutton.h"
+#include "windows/diagram/diagramview.h"
+#include "windows/diagram/diagramwindow.h"
+#include "windows/main/mainform.h"
+#include "windows/editor/programdiagnosis.h"
+#include "windows/editor/programeditor.h"
+#include "windows/tape/tapeview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "windows/mainform.h"
-#include "windows/splashform.h"
+#include "windows/main/mainform.h"
+#include "windows/main/splashform.h"
 
 #include <QApplication>
 #include <QDir>

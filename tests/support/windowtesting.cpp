@@ -1,6 +1,6 @@
 #include "support/windowtesting.h"
 
-#include "windows/mainform.h"
+#include "windows/main/mainform.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,0 +1,261 @@
+#include "windows/diagram/diagramwindow.h"
+
+#include "windows/diagram/dotlayout.h"
+#include "export/exportlog.h"
+#include "files/programfile.h"
+#include "ui_diagramwindow.h"
+#include "windows/widgets/errorreport.h"
+#include "windows/widgets/filedialog.h"
+#include "windows/widgets/formdesign.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Recolouring takes about 1 / (1 + kRefreshSpacing) of a run at full speed: after a recolour
+// that took t, painting included, the next waits at least kRefreshSpacing × t. The share is
+// kept well below a tenth, which the shared measuring machines make swing by several points.
+constexpr int kRefreshSpacing = 30;
+// The longest side of a saved PNG picture, in pixels.
+constexpr double kMaxPngSide = 8192;
+
+nanoseconds frameInterval(const QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    return nanoseconds(static_cast<long long>(1e9 / hertz));
+}
+
+} // namespace
+
+TfrmDiagramma::TfrmDiagramma(std::chrono::seconds dotTimeLimit, QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TfrmDiagramma>())
+    , layout_(new DotLayout(dotTimeLimit, this))
+    , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
+{
+    ui->setupUi(this);
+    applyFormDesign(this);
+    ui->prgDot->hide();
+    ui->btnSalvaImmagine->setEnabled(false);
+    refreshTimer_.setSingleShot(true);
+    connect(&refreshTimer_, &QTimer::timeout, this, &TfrmDiagramma::refresh);
+    elapsedTimer_.setInterval(1000);
+    connect(&elapsedTimer_, &QTimer::timeout, this, &TfrmDiagramma::showElapsed);
+    connect(layout_, &DotLayout::finished, this, &TfrmDiagramma::layoutFinished);
+    sinceRefresh_.start();
+}
+
+TfrmDiagramma::~TfrmDiagramma() = default;
+
+void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
+                                const std::vector<std::string> &stati)
+{
+    marks_ = {};
+    instructions_ = istruzioni.size();
+    LiveDiagram diagram = liveDiagram(istruzioni, stati);
+    // Every change of page compiles; the same program keeps its drawing.
+    const bool same = diagram.dot == diagram_.dot &&
+                      (!picture_.isEmpty() || layout_->running() || layoutPending_);
+    diagram_ = std::move(diagram);
+    if (same) {
+        scheduleRefresh();
+        return;
+    }
+    stopLayout();
+    ui->pnlDiagramma->clearDrawing();
+    picture_.clear();
+    drawing_.clear();
+    highlights_.clear();
+    shownMarks_.reset();
+    ui->btnSalvaImmagine->setEnabled(false);
+    if (istruzioni.empty()) {
+        layoutPending_ = false;
+        showMessage(QStringLiteral("Il programma non ha istruzioni: il diagramma è vuoto."));
+        return;
+    }
+    layoutPending_ = true;
+    showMessage({});
+    if (isVisible())
+        startLayout();
+}
+
+void TfrmDiagramma::showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next)
+{
+    marks_.state = state;
+    marks_.halted = next && *next >= instructions_;
+    marks_.next = next && *next < instructions_ ? next : std::nullopt;
+    scheduleRefresh();
+}
+
+void TfrmDiagramma::showApplied(std::optional<std::size_t> instruction)
+{
+    marks_.applied = instruction;
+    scheduleRefresh();
+}
+
+bool TfrmDiagramma::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QWidget::event(event);
+    QElapsedTimer clock;
+    clock.start();
+    const bool handled = QWidget::event(event);
+    updateCost_ = nanoseconds(clock.nsecsElapsed());
+    return handled;
+}
+
+void TfrmDiagramma::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (layoutPending_)
+        startLayout();
+    else
+        scheduleRefresh();
+}
+
+void TfrmDiagramma::closeEvent(QCloseEvent *event)
+{
+    if (layout_->running()) {
+        stopLayout();
+        showMessage({});
+        layoutPending_ = true;
+    }
+    refreshTimer_.stop();
+    QWidget::closeEvent(event);
+}
+
+void TfrmDiagramma::startLayout()
+{
+    layoutPending_ = false;
+    layout_->start(diagram_.dot);
+    layoutClock_.start();
+    ui->prgDot->show();
+    showElapsed();
+    elapsedTimer_.start();
+}
+
+void TfrmDiagramma::showElapsed()
+{
+    showMessage(
+        QStringLiteral("dot sta disponendo il diagramma… %1 s").arg(layoutClock_.elapsed() / 1000));
+}
+
+void TfrmDiagramma::stopLayout()
+{
+    layout_->stop();
+    elapsedTimer_.stop();
+    ui->prgDot->hide();
+}
+
+void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArray &svg)
+{
+    stopLayout();
+    if (outcome.result != RenderOutcome::Result::Produced) {
+        showMessage(exportlog::rendered(outcome));
+        return;
+    }
+    if (!picture_.load(svg, diagram_) || !drawing_.load(svg)) {
+        picture_.clear();
+        RenderOutcome unreadable = outcome;
+        unreadable.result = RenderOutcome::Result::DotFailed;
+        unreadable.failure = QStringLiteral("disegno SVG non leggibile");
+        showMessage(exportlog::rendered(unreadable));
+        return;
+    }
+    showMessage({});
+    shownMarks_.reset();
+    refresh();
+    ui->pnlDiagramma->showDrawing(drawing_, highlights_);
+    ui->btnSalvaImmagine->setEnabled(true);
+}
+
+void TfrmDiagramma::showMessage(const QString &text)
+{
+    ui->lblMessaggio->setText(text);
+}
+
+void TfrmDiagramma::scheduleRefresh()
+{
+    if (!isVisible() || picture_.isEmpty() || refreshTimer_.isActive() || shownMarks_ == marks_)
+        return;
+    const nanoseconds spacing = std::max(frameInterval(*this), refreshCost_ * kRefreshSpacing);
+    const nanoseconds waited(sinceRefresh_.nsecsElapsed());
+    refreshTimer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(nanoseconds(0), spacing - waited)));
+}
+
+void TfrmDiagramma::refresh()
+{
+    if (picture_.isEmpty() || shownMarks_ == marks_)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    picture_.mark(marks_);
+    highlights_.load(picture_.markedBytes());
+    ui->pnlDiagramma->highlightsChanged();
+    shownMarks_ = marks_;
+    // The window paints the new colours later; its last update stands for that one.
+    refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
+    sinceRefresh_.restart();
+}
+
+void TfrmDiagramma::btnSalvaImmagineClick()
+{
+    reportErrors(this, [this] {
+        if (picture_.isEmpty())
+            return;
+        dlgSave->Filter = QStringLiteral("Disegno SVG|*.svg|Immagine PNG|*.png");
+        dlgSave->DefaultExt = QStringLiteral(".svg");
+        if (dlgSave->FileName.isEmpty())
+            dlgSave->FileName = QStringLiteral("diagramma");
+        if (!dlgSave->Execute())
+            return;
+        QString path = dlgSave->FileName;
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        bool png = suffix == u"png";
+        if (!png && suffix != u"svg") {
+            png = dlgSave->FilterIndex == 2;
+            path += png ? QStringLiteral(".png") : QStringLiteral(".svg");
+        }
+        const QByteArray bytes = png ? pngBytes() : picture_.bytes();
+        saveFileBytes(path,
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+}
+
+// The whole drawing at the zoom shown, but never smaller than its own size.
+QByteArray TfrmDiagramma::pngBytes()
+{
+    const QRectF bounds = drawing_.bounds();
+    const double scale = std::min(std::max(1.0, ui->pnlDiagramma->zoom()),
+                                  kMaxPngSide / std::max(bounds.width(), bounds.height()));
+    QImage image((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.topLeft());
+    drawing_.draw(painter, bounds);
+    highlights_.draw(painter, bounds);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("Impossibile creare l'immagine PNG del diagramma.");
+    return bytes;
+}
+
+} // namespace velmora

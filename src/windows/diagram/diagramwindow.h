@@ -1,0 +1,102 @@
+#pragma once
+
+#include "export/dotrenderer.h"
+#include "windows/diagram/livediagram.h"
+#include "machine/istruzione.h"
+#include "windows/diagram/diagrampicture.h"
+#include "windows/diagram/svglayer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Ui_TfrmDiagramma;
+namespace Ui {
+class TfrmDiagramma;
+}
+
+namespace velmora {
+
+class DotLayout;
+class FileDialog;
+
+// The state diagram of the compiled program in a window of its own, laid out by dot once per
+// program and recoloured as the machine runs: the current state, the instruction just applied
+// and, more faintly, the one that applies next. The main window tells it what changes; while
+// it is hidden it only takes note.
+class TfrmDiagramma final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmDiagramma)
+
+public:
+    explicit TfrmDiagramma(std::chrono::seconds dotTimeLimit = kDotTimeLimit,
+                           QWidget *parent = nullptr);
+    ~TfrmDiagramma() override;
+
+    // A new compile: the diagram of these instructions and states (the machine's Stati) is laid
+    // out anew, unless it is the one shown, and no instruction counts as applied.
+    void showProgram(const std::vector<TIStruzione> &istruzioni,
+                     const std::vector<std::string> &stati);
+    // The current state (an index into Stati) and the instruction that applies next, as
+    // Macchina::EvidenziaIstruzione gives it (Istruzioni().size() when none does).
+    void showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next);
+    // The instruction that the latest step applied, or none since the compile.
+    void showApplied(std::optional<std::size_t> instruction);
+
+    // The drawing as it is shown, marks included, as SVG; empty while there is none.
+    QByteArray shownSvg() const { return picture_.bytes(); }
+
+protected:
+    // Also measures how long the window takes to paint and show the changes of a recolour.
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Also stops dot: a layout that takes long must not outlive the window that waits for it.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class ::Ui_TfrmDiagramma;
+
+    void btnSalvaImmagineClick();
+
+    void startLayout();
+    // Stops dot, if it is at work, and the show of its progress.
+    void stopLayout();
+    void layoutFinished(const RenderOutcome &outcome, const QByteArray &svg);
+    void showMessage(const QString &text);
+    void showElapsed();
+    // Recolours the drawing soon: at most once per frame of the screen, and seldom enough that
+    // recolouring takes a small share of a run at full speed.
+    void scheduleRefresh();
+    void refresh();
+    QByteArray pngBytes();
+
+    std::unique_ptr<Ui::TfrmDiagramma> ui;
+    DotLayout *layout_;
+    std::unique_ptr<FileDialog> dlgSave;
+    // The marks are kept in picture_ for saving, and shown as a small drawing of the marked
+    // parts, highlights_, over the unmarked drawing_, which is drawn only once per zoom.
+    DiagramPicture picture_;
+    SvgLayer drawing_;
+    SvgLayer highlights_;
+    LiveDiagram diagram_;
+    std::size_t instructions_ = 0;
+    // A diagram waits for dot until the window shows.
+    bool layoutPending_ = false;
+    DiagramMarks marks_;
+    std::optional<DiagramMarks> shownMarks_;
+    QTimer refreshTimer_;
+    QElapsedTimer sinceRefresh_;
+    std::chrono::nanoseconds refreshCost_{0};
+    std::chrono::nanoseconds updateCost_{0};
+    QTimer elapsedTimer_;
+    QElapsedTimer layoutClock_;
+};
+
+} // namespace velmora

@@ -1,0 +1,49 @@
+#include "windows/run/runtexts.h"
+
+#include "machine/tracecsv.h"
+#include "windows/widgets/shownname.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace velmora {
+
+QString stepCount(std::uint64_t steps)
+{
+    return QLocale(QLocale::Italian).toString(static_cast<qulonglong>(steps));
+}
+
+QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused)
+{
+    QString text = QStringLiteral("Passi: ") + stepCount(steps);
+    if (halt)
+        text += QStringLiteral(" — Fermo: nessuna istruzione per (%1, %2)")
+                    .arg(shownName(halt->state), shownName(halt->symbol));
+    else if (paused)
+        text += QStringLiteral(" — In pausa: premere di nuovo «Fino alla fine» per proseguire");
+    return text;
+}
+
+QString nothingToTrace()
+{
+    return QStringLiteral("Nessun passo da salvare");
+}
+
+QString traceSaved(const QString &path, std::uint64_t first, std::uint64_t last,
+                   std::uint64_t total)
+{
+    const QString saved = QStringLiteral("Traccia salvata: ") + path + QStringLiteral(", ");
+    if (first == 1 && last == total)
+        return saved + (total == 1 ? QStringLiteral("1 passo")
+                                   : stepCount(total) + QStringLiteral(" passi"));
+    QStringList why;
+    if (last < total)
+        why << QStringLiteral("una traccia tiene al massimo %1 passi")
+                   .arg(stepCount(kTraceRowLimit));
+    if (first > 1)
+        why << QStringLiteral("i passi precedenti non sono più in memoria");
+    return saved + QStringLiteral("passi da %1 a %2 di %3 (%4)")
+                       .arg(stepCount(first), stepCount(last), stepCount(total), why.join(u"; "));
+}
+
+} // namespace velmora
