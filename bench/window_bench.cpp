@@ -2,16 +2,16 @@
 #include "files/editortext.h"
 #include "machine/diagnostics.h"
 #include "machine/examples.h"
-#include "machine/runhistory.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
-#include "windows/editor/diagnosisbutton.h"
 #include "windows/diagram/diagramview.h"
 #include "windows/diagram/diagramwindow.h"
-#include "windows/main/mainform.h"
+#include "windows/editor/diagnosisbutton.h"
 #include "windows/editor/programdiagnosis.h"
 #include "windows/editor/programeditor.h"
+#include "windows/main/mainform.h"
+#include "windows/run/machinesession.h"
 #include "windows/tape/tapeview.h"
 
 #include <QApplication>
@@ -89,17 +89,17 @@ void paintWithHeadAt(benchmark::State &state, int head)
     font.setPointSize(14);
     view.setFont(font);
     view.resize(609, 180);
-    RunHistory history;
-    history.compile(kExamples[0]);
-    view.setHistory(&history);
+    MachineSession session;
+    session.compile(kExamples[0]);
+    view.follow(session);
     showExposed(view);
     view.repaint();
     for (auto _ : state) {
-        history.setHead(head);
+        session.setHead(head);
         view.repaint();
     }
     const TapeLayout &layout = view.layout();
-    const int shown = history.machine().Testina();
+    const int shown = session.machine().Testina();
     if (shown < layout.margin() || shown > layout.upperBound())
         state.SkipWithError("the head was not brought into view");
 }

@@ -1,5 +1,6 @@
 #include "machine/tracecsv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -50,6 +51,12 @@ std::string traceCsv(const RunHistory &history, std::uint64_t maxRows)
         out += "\r\n";
     });
     return out;
+}
+
+TraceSpan traceSpan(const RunHistory &history, std::uint64_t maxRows)
+{
+    return {history.earliestStep() + 1, std::min(history.steps(), history.earliestStep() + maxRows),
+            history.steps()};
 }
 
 } // namespace velmora

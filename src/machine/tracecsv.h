@@ -16,4 +16,14 @@ inline constexpr std::uint64_t kTraceRowLimit = 1'000'000;
 // '"' doubled; states and symbols can hold '"'.
 std::string traceCsv(const RunHistory &history, std::uint64_t maxRows = kTraceRowLimit);
 
+// The steps that the trace of a run holds: from first to last of the run's total, counted from
+// the compile. A trace starts at the earliest step that the history keeps.
+struct TraceSpan
+{
+    std::uint64_t first;
+    std::uint64_t last;
+    std::uint64_t total;
+};
+TraceSpan traceSpan(const RunHistory &history, std::uint64_t maxRows = kTraceRowLimit);
+
 } // namespace velmora

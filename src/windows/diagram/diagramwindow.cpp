@@ -1,9 +1,10 @@
 #include "windows/diagram/diagramwindow.h"
 
-#include "windows/diagram/dotlayout.h"
 #include "export/exportlog.h"
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
+#include "windows/diagram/dotlayout.h"
+#include "windows/run/machinesession.h"
 #include "windows/widgets/errorreport.h"
 #include "windows/widgets/filedialog.h"
 #include "windows/widgets/formdesign.h"
@@ -89,6 +90,26 @@ void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
     showMessage({});
     if (isVisible())
         startLayout();
+}
+
+void TfrmDiagramma::follow(const MachineSession &session)
+{
+    const auto showMarks = [this, &session] {
+        const Macchina &machine = session.machine();
+        showApplied(machine.appliedInstruction());
+        // Without a current state nothing is marked; the main window tells why.
+        std::optional<std::size_t> next;
+        try {
+            next = machine.EvidenziaIstruzione();
+        } catch (const MachineError &) {
+        }
+        showPosition(machine.currentState(), next);
+    };
+    connect(&session, &MachineSession::compiled, this, [this, &session, showMarks] {
+        showProgram(session.machine().Istruzioni(), session.machine().Stati());
+        showMarks();
+    });
+    connect(&session, &MachineSession::changed, this, showMarks);
 }
 
 void TfrmDiagramma::showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next)

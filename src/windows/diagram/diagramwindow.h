@@ -1,9 +1,9 @@
 #pragma once
 
 #include "export/dotrenderer.h"
-#include "windows/diagram/livediagram.h"
 #include "machine/istruzione.h"
 #include "windows/diagram/diagrampicture.h"
+#include "windows/diagram/livediagram.h"
 #include "windows/diagram/svglayer.h"
 
 #include <QElapsedTimer>
@@ -25,6 +25,7 @@ namespace velmora {
 
 class DotLayout;
 class FileDialog;
+class MachineSession;
 
 // The state diagram of the compiled program in a window of its own, laid out by dot once per
 // program and recoloured as the machine runs: the current state, the instruction just applied
@@ -39,6 +40,9 @@ public:
     explicit TfrmDiagramma(std::chrono::seconds dotTimeLimit = kDotTimeLimit,
                            QWidget *parent = nullptr);
     ~TfrmDiagramma() override;
+
+    // Follows the session's machine from now on: its program, and the marks as it runs.
+    void follow(const MachineSession &session);
 
     // A new compile: the diagram of these instructions and states (the machine's Stati) is laid
     // out anew, unless it is the one shown, and no instruction counts as applied.

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -17,6 +19,19 @@
 namespace velmora {
 
 namespace {
+
+// Wrapping at word boundaries takes time quadratic in the length of a line that has none: a
+// line of a million letters took minutes to lay out. Wrapping anywhere is linear and looks the
+// same for such a line.
+bool hasLongLine(const QString &text)
+{
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        if (end - start > ProgramEditor::kLongLine)
+            return true;
+    }
+    return text.size() - start > ProgramEditor::kLongLine;
+}
 
 // Text as the editor holds it once inserted: every line break one "\n".
 QString withLineFeeds(QString text)
@@ -301,6 +316,23 @@ bool ProgramEditor::admits(const QString &text)
 
 // Typing, pasting, undo and redo all change the document, which tells of a change before the
 // editor lays it out: in time to wrap a long line the fast way.
+// A new text that holds a long line is wrapped anywhere from the start; a long line typed or
+// pasted later switches the editor over in fitLongLines.
+void ProgramEditor::replaceText(const QString &text)
+{
+    setWordWrapMode(hasLongLine(text) ? QTextOption::WrapAnywhere
+                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Positions are set inside the edit block, where the cursor lays out no line: a selection
+    // by movement would lay out the old text with the new wrap mode first.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    cursor.setPosition(0);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
 void ProgramEditor::fitLongLines(int position, int added)
 {
     const QTextBlock last = document()->findBlock(position + added);

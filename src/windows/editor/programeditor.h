@@ -46,6 +46,10 @@ public:
     // What the caret shows when a text is refused.
     static QString refusalMessage();
 
+    // Replaces the whole text in one edit that Ctrl+Z takes back, with the cursor and the view at
+    // its start, wrapping its lines in the way that stays fast for their length.
+    void replaceText(const QString &text);
+
 Q_SIGNALS:
     // The view shows other text than before: it was scrolled, resized or laid out anew.
     void viewChanged();

@@ -1,104 +1,111 @@
-// Run control of the main window: runs at full speed and on the ticks of tmrDelay.
+// The page "Esecuzione": the step, the runs and the run's history, handed to the run control,
+// and the tape view's cell clicks and head and tape buttons, handed to the session.
 #include "windows/main/mainform.h"
 
 #include "ui_mainform.h"
-#include "windows/widgets/colours.h"
-#include "windows/diagram/diagramwindow.h"
+#include "windows/run/runcontroller.h"
+#include "windows/tape/tapeview.h"
 #include "windows/widgets/errorreport.h"
-#include "windows/run/formtimer.h"
-
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QScopedValueRollback>
 
 namespace velmora {
 
-namespace {
+using Kind = RunController::Event::Kind;
 
-// The pause between two steps of a timed run, from the delay list's text.
-int delayInterval(const QComboBox &delays)
+void TfrmMain::btnStepClick()
 {
-    return delays.currentText().toInt() * 100;
+    reportErrors(this, [this] { runs_->handle({Kind::Step}); });
 }
-
-} // namespace
 
 void TfrmMain::btnAvviaClick()
 {
     reportErrors(this, [this] {
-        // A run to the end goes on as it is: a run beside it would mix their steps.
-        if (machine().Istruzioni().empty() || runToEnd_->running())
-            return;
-        if (ui_->cmbDelay->currentIndex() <= 0) {
-            tmrDelay->setEnabled(false);
-            history_.setInEsecuzione(true);
-            showRunIndicator(clGreen);
-            // Every handler of the window, this one included, may run between two steps. A press
-            // there goes on with the loop already running: a loop nested in it per press would
-            // look the same and use up the stack after a few thousand presses.
-            if (fullSpeedLoop_)
-                return;
-            const QScopedValueRollback loop(fullSpeedLoop_, true);
-            // "Fino alla fine" pressed during the loop takes the run over.
-            while (machine().InEsecuzione() && !runToEnd_->running()) {
-                ui_->btnStep->click();
-                QCoreApplication::processEvents();
-            }
-            if (!runToEnd_->running())
-                showRunIndicator(clRed);
-        } else {
-            tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
-            tmrDelay->setEnabled(true);
-            history_.setInEsecuzione(true);
-            showRunIndicator(clGreen);
-        }
+        runs_->handle({Kind::Start, ui_->cmbDelay->currentIndex() <= 0,
+                       RunController::delayInterval(ui_->cmbDelay->currentText())});
     });
 }
 
 void TfrmMain::btnStopClick()
 {
-    history_.setInEsecuzione(false);
+    runs_->handle({Kind::Stop});
 }
 
 void TfrmMain::cmbDelayChange()
 {
-    tmrDelay->setInterval(delayInterval(*ui_->cmbDelay));
+    runs_->handle(
+        {Kind::DelayPicked, false, RunController::delayInterval(ui_->cmbDelay->currentText())});
 }
 
 void TfrmMain::tmrDelayTimer()
 {
-    if (machine().InEsecuzione()) {
-        ui_->btnStep->click();
-        // A step that failed has switched the timer off: the run is over, and stays red.
-        if (tmrDelay->enabled())
-            showRunIndicator(clGreen);
-    } else {
-        tmrDelay->setEnabled(false);
-        showRunIndicator(clRed);
-    }
-    QCoreApplication::processEvents();
+    runs_->handle({Kind::Tick});
 }
 
-void TfrmMain::abandonRun()
+void TfrmMain::btnIndietroClick()
 {
-    history_.setInEsecuzione(false);
-    tmrDelay->setEnabled(false);
-    showRunIndicator(clRed);
+    reportErrors(this, [this] { runs_->handle({Kind::StepBack}); });
 }
 
-void TfrmMain::showRunIndicator(const QColor &colour)
+// Starts again exactly as bringing this page to the front does.
+void TfrmMain::btnRicominciaClick()
 {
-    ui_->shpRun->setBrushColor(colour);
-    ui_->shpRun->setAccessibleDescription(colour == clGreen
-                                              ? QStringLiteral("Esecuzione in corso")
-                                              : QStringLiteral("Nessuna esecuzione in corso"));
+    pgControlloChange();
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+void TfrmMain::btnFineClick()
 {
-    history_.setInEsecuzione(false);
-    frmDiagramma_->close();
-    QWidget::closeEvent(event);
+    runs_->handle({Kind::RunToEnd});
+}
+
+void TfrmMain::RidisegnaNastro()
+{
+    ui_->pnlNastro->refresh();
+}
+
+void TfrmMain::pnlNastroMouseDown(int cell)
+{
+    reportErrors(this, [this, cell] { session_->setHead(cell); });
+}
+
+// The head buttons move the head over the tape; the tape buttons turn the tape together with
+// the head, so that the symbol under it stays, and so does the marked instruction.
+void TfrmMain::btnLeftLeftHClick()
+{
+    reportErrors(this, [this] { session_->moveHead(-5); });
+}
+
+void TfrmMain::btnLeftHClick()
+{
+    reportErrors(this, [this] { session_->moveHead(-1); });
+}
+
+void TfrmMain::btnRightHClick()
+{
+    reportErrors(this, [this] { session_->moveHead(1); });
+}
+
+void TfrmMain::btnRightRightHClick()
+{
+    reportErrors(this, [this] { session_->moveHead(5); });
+}
+
+void TfrmMain::btnLeftLeftNClick()
+{
+    session_->rotateTape(-5);
+}
+
+void TfrmMain::btnLeftNClick()
+{
+    session_->rotateTape(-1);
+}
+
+void TfrmMain::btnRightNClick()
+{
+    session_->rotateTape(1);
+}
+
+void TfrmMain::btnRightRightNClick()
+{
+    session_->rotateTape(5);
 }
 
 } // namespace velmora

@@ -1,9 +1,9 @@
 #include "windows/main/splashform.h"
 
 #include "ui_splashform.h"
+#include "windows/run/formtimer.h"
 #include "windows/widgets/devicesize.h"
 #include "windows/widgets/formdesign.h"
-#include "windows/run/formtimer.h"
 
 namespace velmora {
 

@@ -1,18 +1,20 @@
 #include "windows/run/framethrottle.h"
 
-#include <QScreen>
-#include <QWidget>
-
-#include <cmath>
-
 namespace velmora {
 
-FrameThrottle::FrameThrottle(QWidget *shownOn, std::function<void()> show)
-    : QObject(shownOn)
-    , shownOn_(shownOn)
+namespace {
+
+constexpr std::chrono::nanoseconds kSixtyHertz(1'000'000'000 / 60);
+
+} // namespace
+
+FrameThrottle::FrameThrottle(std::function<void()> show, QObject *parent)
+    : QObject(parent)
     , show_(std::move(show))
+    , frame_([] { return kSixtyHertz; })
 {
     pending_.setSingleShot(true);
+    pending_.setTimerType(Qt::PreciseTimer);
     connect(&pending_, &QTimer::timeout, this, &FrameThrottle::showNow);
 }
 
@@ -20,25 +22,19 @@ void FrameThrottle::request()
 {
     if (pending_.isActive())
         return;
-    const int frame = frameMilliseconds();
-    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frame;
+    const auto frame = std::chrono::ceil<std::chrono::milliseconds>(frame_());
+    const std::chrono::milliseconds since(sinceShown_.isValid() ? sinceShown_.elapsed()
+                                                                : frame.count());
     if (since >= frame)
         showNow();
     else
-        pending_.start(static_cast<int>(frame - since));
+        pending_.start(frame - since);
 }
 
 void FrameThrottle::showNow()
 {
     sinceShown_.start();
     show_();
-}
-
-int FrameThrottle::frameMilliseconds() const
-{
-    const QScreen *screen = shownOn_->screen();
-    const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60.0;
-    return static_cast<int>(std::ceil(1000.0 / rate));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "windows/run/instructiontablemodel.h"
 
-#include "machine/macchina.h"
+#include "windows/run/machinesession.h"
 #include "windows/widgets/shownname.h"
 
 #include <array>
@@ -14,23 +14,16 @@ const std::array<const char *, 5> kColumnTitles{"Stato corrente", "Simbolo letto
 
 } // namespace
 
-InstructionTableModel::InstructionTableModel(const Macchina &machine, QObject *parent)
+InstructionTableModel::InstructionTableModel(const MachineSession &session, QObject *parent)
     : QAbstractTableModel(parent)
-    , machine_(machine)
-{}
-
-void InstructionTableModel::clear()
+    , session_(session)
 {
-    beginResetModel();
-    rows_ = 0;
-    endResetModel();
-}
-
-void InstructionTableModel::showProgram()
-{
-    beginResetModel();
-    rows_ = static_cast<int>(machine_.Istruzioni().size()) + 1;
-    endResetModel();
+    connect(&session_, &MachineSession::compiled, this, [this] {
+        beginResetModel();
+        rows_ = session_.hasProgram() ? static_cast<int>(session_.machine().Istruzioni().size()) + 1
+                                      : 0;
+        endResetModel();
+    });
 }
 
 int InstructionTableModel::rowCount(const QModelIndex &parent) const
@@ -47,7 +40,7 @@ QVariant InstructionTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    const auto &istruzioni = machine_.Istruzioni();
+    const auto &istruzioni = session_.machine().Istruzioni();
     const auto row = static_cast<std::size_t>(index.row());
     if (row >= istruzioni.size())
         return QString();

@@ -4,21 +4,17 @@
 
 namespace velmora {
 
-class Macchina;
+class MachineSession;
 
 // The transition grid's rows, read straight from the machine's instruction list: one row per
-// instruction, then an empty row that stands for "no instruction applies".
+// instruction, then an empty row that stands for "no instruction applies"; only the column
+// titles while no program is compiled. It follows the session's compiles.
 class InstructionTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit InstructionTableModel(const Macchina &machine, QObject *parent = nullptr);
-
-    // Shows only the column titles.
-    void clear();
-    // Shows the machine's instructions and the empty last row.
-    void showProgram();
+    explicit InstructionTableModel(const MachineSession &session, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -26,7 +22,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const Macchina &machine_;
+    const MachineSession &session_;
     int rows_ = 0;
 };
 

@@ -29,9 +29,9 @@ QString nothingToTrace()
     return QStringLiteral("Nessun passo da salvare");
 }
 
-QString traceSaved(const QString &path, std::uint64_t first, std::uint64_t last,
-                   std::uint64_t total)
+QString traceSaved(const QString &path, const TraceSpan &span)
 {
+    const auto [first, last, total] = span;
     const QString saved = QStringLiteral("Traccia salvata: ") + path + QStringLiteral(", ");
     if (first == 1 && last == total)
         return saved + (total == 1 ? QStringLiteral("1 passo")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/runhistory.h"
+#include "machine/tracecsv.h"
 
 #include <QString>
 
@@ -19,9 +20,8 @@ QString stepCount(std::uint64_t steps);
 QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused);
 
 QString nothingToTrace(); // "Nessun passo da salvare"
-// The trace saved at path holds the steps from first to last of a run of total steps; the line
-// tells why it is not the whole run when it is not.
-QString traceSaved(const QString &path, std::uint64_t first, std::uint64_t last,
-                   std::uint64_t total);
+// The trace saved at path holds these steps of its run; the line tells why it is not the whole
+// run when it is not.
+QString traceSaved(const QString &path, const TraceSpan &span);
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "windows/tape/tapeview.h"
 
-#include "machine/runhistory.h"
+#include "windows/run/machinesession.h"
 #include "windows/widgets/colours.h"
 #include "windows/widgets/errorreport.h"
 
@@ -33,9 +33,17 @@ TapeView::TapeView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TapeView::setHistory(RunHistory *history)
+void TapeView::follow(MachineSession &session)
 {
-    history_ = history;
+    if (session_)
+        disconnect(session_, nullptr, this, nullptr);
+    session_ = &session;
+    connect(session_, &MachineSession::compiled, this, &TapeView::refresh);
+    connect(session_, &MachineSession::changed, this, [this](MachineSession::Changes what) {
+        using Change = MachineSession::Change;
+        if (what & (Change::Head | Change::Cells | Change::Turn))
+            refresh();
+    });
     update();
 }
 
@@ -54,11 +62,11 @@ std::optional<HeadRange> TapeView::headRange() const
 
 void TapeView::refresh()
 {
-    if (!history_ || textOverflows_ || drawn_.size() != layout_.Celle.size()) {
+    if (!session_ || textOverflows_ || drawn_.size() != layout_.Celle.size()) {
         update();
         return;
     }
-    const Macchina &machine = history_->machine();
+    const Macchina &machine = session_->machine();
     const int head = machine.Testina();
     if (layout_.rotationFor(head) != 0) {
         update();
@@ -97,7 +105,7 @@ void TapeView::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.fillRect(event->rect(), color_);
-        if (history_)
+        if (session_)
             reportErrors(this, [&] { DisegnaNastro(painter, event->region()); });
     }
     QFrame::paintEvent(event);
@@ -118,9 +126,9 @@ void TapeView::DisegnaNastro(QPainter &painter, const QRegion &region)
     const std::vector<CellRect> before = layout_.Celle;
     measure();
     layout_.layOut(width(), height());
-    const Macchina &machine = history_->machine();
+    const Macchina &machine = session_->machine();
     const int turn = layout_.rotationFor(machine.Testina());
-    history_->rotateTapeForView(turn);
+    session_->rotateTapeForView(turn);
     if (turn != 0 || layout_.Celle != before) {
         drawn_.assign(layout_.Celle.size(), std::nullopt);
         textOverflows_ = false;
@@ -170,7 +178,7 @@ void TapeView::DisegnaNastro(QPainter &painter, const QRegion &region)
 
 void TapeView::measure()
 {
-    const int length = TapeLayout::widthSampleLength(history_->machine().Simboli());
+    const int length = TapeLayout::widthSampleLength(session_->machine().Simboli());
     const QFontMetrics metrics = fontMetrics();
     if (length != sampleLength_) {
         sampleLength_ = length;
@@ -229,7 +237,7 @@ void TapeView::describeTape()
     for (std::size_t i = 0; i < drawn_.size() && layout_.Celle[i].Top < height(); ++i) {
         if (drawn_[i] && drawn_[i]->head)
             head = static_cast<int>(i);
-        visible.push_back(drawn_[i] ? drawn_[i]->symbol : history_->machine().Cella(int(i)));
+        visible.push_back(drawn_[i] ? drawn_[i]->symbol : session_->machine().Cella(int(i)));
     }
     const QString description = QString::fromStdString(describeCells(visible, head));
     if (description != accessibleDescription())

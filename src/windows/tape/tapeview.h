@@ -15,11 +15,11 @@
 
 namespace velmora {
 
-class RunHistory;
+class MachineSession;
 
 // The machine's tape as rows of boxed cells in tape order, the head's cell in bold on yellow.
 // Every paint lays the cells out anew in the view's font and size and first turns the tape
-// until the head lies in view; the turns go through the run's history, which keeps them. A
+// until the head lies in view; the turns go through the session, whose history keeps them. A
 // press on a cell, with any button, is reported with the cell; a press elsewhere only repaints.
 // With the focus it draws a frame inside its border and reports the arrow keys Left and Right.
 // The view tells assistive technology which symbols show and where the head is.
@@ -35,8 +35,9 @@ class TapeView final : public QFrame
 public:
     explicit TapeView(QWidget *parent = nullptr);
 
-    // The run whose machine's tape is shown and turned; without one the view shows its colour.
-    void setHistory(RunHistory *history);
+    // Shows and turns the tape of the session's machine, followed as it changes; until then the
+    // view shows its colour.
+    void follow(MachineSession &session);
     // Where the latest paint placed the cells.
     const TapeLayout &layout() const { return layout_; }
     // The cells between which the view keeps the head, while it shows and has been painted.
@@ -86,7 +87,7 @@ private:
     QRect cellArea(int i) const;
     void describeTape();
 
-    RunHistory *history_ = nullptr;
+    MachineSession *session_ = nullptr;
     TapeLayout layout_;
     QColor color_ = Qt::white;
 

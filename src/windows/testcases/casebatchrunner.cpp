@@ -1,13 +1,13 @@
 #include "windows/testcases/casebatchrunner.h"
 
-#include <QElapsedTimer>
+#include "windows/run/slicedwork.h"
 
 namespace velmora {
 
 namespace {
 
 // A slice ends after this long, so that the window can paint and take input between slices.
-constexpr qint64 kSliceMilliseconds = 15;
+constexpr std::chrono::milliseconds kSliceTime(15);
 // Steps between two looks at the clock: a fraction of a millisecond.
 constexpr std::uint64_t kStepsPerLook = 4096;
 
@@ -15,10 +15,18 @@ constexpr std::uint64_t kStepsPerLook = 4096;
 
 CaseBatchRunner::CaseBatchRunner(QObject *parent)
     : QObject(parent)
+    , slices_(new SlicedWork(
+          kSliceTime, [this] { return advance(); }, this))
 {
-    // Zero: a slice on every pass of the event loop, after the events waiting.
-    timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, &CaseBatchRunner::slice);
+    connect(slices_, &SlicedWork::sliced, this, [this] {
+        if (current_)
+            Q_EMIT progressed(cases_[next_ - 1].first, current_->steps());
+    });
+}
+
+bool CaseBatchRunner::running() const
+{
+    return slices_->running();
 }
 
 void CaseBatchRunner::start(Macchina program, std::vector<NumberedCase> cases)
@@ -29,7 +37,7 @@ void CaseBatchRunner::start(Macchina program, std::vector<NumberedCase> cases)
     cases_ = std::move(cases);
     next_ = 0;
     current_.reset();
-    timer_.start();
+    slices_->start();
 }
 
 void CaseBatchRunner::stop()
@@ -43,39 +51,31 @@ void CaseBatchRunner::stop()
 
 void CaseBatchRunner::finish(bool stopped)
 {
-    timer_.stop();
+    slices_->stop();
     current_.reset();
     cases_.clear();
     Q_EMIT finished(stopped);
 }
 
-void CaseBatchRunner::slice()
+bool CaseBatchRunner::advance()
 {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (!current_) {
-            if (next_ == cases_.size()) {
-                finish(false);
-                return;
-            }
-            current_.emplace(program_, cases_[next_].second);
-            ++next_;
-            Q_EMIT caseStarted(cases_[next_ - 1].first);
-            if (!running())
-                return;
+    if (!current_) {
+        if (next_ == cases_.size()) {
+            finish(false);
+            return true;
         }
-        if (current_->advance(kStepsPerLook)) {
-            const CaseResult result = current_->result();
-            current_.reset();
-            Q_EMIT caseFinished(cases_[next_ - 1].first, result);
-        }
-        // A receiver may have stopped the batch, as after caseStarted.
-        if (!running())
-            return;
-    } while (clock.elapsed() < kSliceMilliseconds);
-    if (current_)
-        Q_EMIT progressed(cases_[next_ - 1].first, current_->steps());
+        current_.emplace(program_, cases_[next_].second);
+        ++next_;
+        // A receiver may stop the batch, which the slices then see.
+        Q_EMIT caseStarted(cases_[next_ - 1].first);
+        return false;
+    }
+    if (current_->advance(kStepsPerLook)) {
+        const CaseResult result = current_->result();
+        current_.reset();
+        Q_EMIT caseFinished(cases_[next_ - 1].first, result);
+    }
+    return false;
 }
 
 } // namespace velmora

@@ -4,7 +4,6 @@
 #include "testcases/caserun.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace velmora {
+
+class SlicedWork;
 
 // Runs test cases one after the other on copies of one program, in slices of a few milliseconds
 // on the event loop, so that the window answers between them however long a case runs. Cases
@@ -29,7 +30,7 @@ public:
     void start(Macchina program, std::vector<NumberedCase> cases);
     // Ends the batch where it is; finished follows at once.
     void stop();
-    bool running() const { return timer_.isActive(); }
+    bool running() const;
 
 Q_SIGNALS:
     void caseStarted(int number);
@@ -39,14 +40,16 @@ Q_SIGNALS:
     void finished(bool stopped);
 
 private:
-    void slice();
+    // Runs a few thousand steps of the case under way, or starts the next; true when every case
+    // has finished.
+    bool advance();
     void finish(bool stopped);
 
     Macchina program_;
     std::vector<NumberedCase> cases_;
     std::size_t next_ = 0;
     std::optional<CaseRun> current_;
-    QTimer timer_;
+    SlicedWork *slices_;
 };
 
 } // namespace velmora

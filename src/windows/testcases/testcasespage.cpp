@@ -6,11 +6,11 @@
 #include "testcases/verdicttext.h"
 #include "ui_testcasespage.h"
 #include "windows/testcases/casebatchrunner.h"
+#include "windows/testcases/testcasetablemodel.h"
 #include "windows/widgets/colours.h"
 #include "windows/widgets/errorreport.h"
 #include "windows/widgets/filedialog.h"
-#include "windows/widgets/tablefont.h"
-#include "windows/testcases/testcasetablemodel.h"
+#include "windows/widgets/fontsize.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -12,9 +12,13 @@ void reportErrors(QWidget *parent, const std::function<void()> &body)
     try {
         body();
     } catch (const std::exception &error) {
-        QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(),
-                              QString::fromUtf8(error.what()));
+        reportError(parent, QString::fromUtf8(error.what()));
     }
+}
+
+void reportError(QWidget *parent, const QString &message)
+{
+    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), message);
 }
 
 } // namespace velmora

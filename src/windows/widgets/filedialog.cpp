@@ -83,4 +83,20 @@ bool FileDialog::Execute()
     return true;
 }
 
+std::optional<QString>
+FileDialog::ExecuteSave(const std::function<QString(const QString &)> &savedAs)
+{
+    const auto target = [&] { return savedAs ? savedAs(FileName) : FileName; };
+    if (!Execute())
+        return std::nullopt;
+    QString path = target();
+    while (path != FileName && QFileInfo(path).isFile()) {
+        FileName = path;
+        if (!Execute())
+            return std::nullopt;
+        path = target();
+    }
+    return path;
+}
+
 } // namespace velmora

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace velmora {
@@ -26,6 +29,11 @@ public:
 
     // Shows the dialog; true when the user chose a file, false when they cancelled.
     bool Execute();
+    // Shows a save dialog and gives the path to save under, or nothing when the user cancelled.
+    // savedAs gives the path that a chosen name is saved under (with FilterIndex the filter
+    // chosen), the name itself unless given. When that is another file that exists, the dialog
+    // opens again on it, so that it asks before that file is replaced too.
+    std::optional<QString> ExecuteSave(const std::function<QString(const QString &)> &savedAs = {});
 
 private:
     Kind kind_;

@@ -124,6 +124,19 @@ void addClickShortcut(QAbstractButton *button, const QKeySequence &keys)
     button->setToolTip(tip.isEmpty() ? named : QStringLiteral("%1 (%2)").arg(tip, named));
 }
 
+// Lets a widget take the wheel only while it has the focus: one notch over an unfocused list
+// would otherwise change its item without a word.
+class WheelNeedsFocus final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus();
+    }
+};
+
 } // namespace
 
 void applyFormDesign(QWidget *form)
@@ -154,6 +167,8 @@ void applyFormDesign(QWidget *form)
         const QVariant keys = widget->property("clickShortcut");
         if (auto *button = qobject_cast<QAbstractButton *>(widget); button && keys.isValid())
             addClickShortcut(button, QKeySequence(keys.toString()));
+        if (widget->property("wheelNeedsFocus").toBool())
+            widget->installEventFilter(new WheelNeedsFocus(widget));
     }
 
     QHash<QWidget *, AnchorKeeper *> keepers;

@@ -13,7 +13,8 @@ namespace velmora {
 //  - "anchors" (string, e.g. "left|right|bottom"): the edges of its parent to which a child keeps
 //    its distance when the parent is resized. Without anchors a child keeps top and left;
 //  - "clickShortcut" (string, e.g. "Shift+F10"), on a button: those keys click it, as often as
-//    they repeat, while it shows in the active window, and its tooltip names them.
+//    they repeat, while it shows in the active window, and its tooltip names them;
+//  - "wheelNeedsFocus" (bool): the widget takes the mouse wheel only while it has the focus.
 // Geometry that code gives an anchored child later is kept in the same way from then on.
 void applyFormDesign(QWidget *form);
 

@@ -6,7 +6,7 @@
 namespace velmora {
 
 // A filled circle with a black outline, as large as the widget: the run indicator.
-class ShapeIndicator final : public QWidget
+class ShapeIndicator : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QColor brushColor READ brushColor WRITE setBrushColor)

@@ -1,6 +1,6 @@
-#include "windows/diagram/livediagram.h"
 #include "machine/examples.h"
 #include "machine/macchina.h"
+#include "windows/diagram/livediagram.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "machine/diagnostics.h"
 #include "support/windowtesting.h"
 #include "windows/editor/diagnosisbutton.h"
-#include "windows/main/mainform.h"
 #include "windows/editor/programeditor.h"
+#include "windows/main/mainform.h"
 
 #include <QApplication>
 #include <QComboBox>

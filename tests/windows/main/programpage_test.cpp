@@ -3,8 +3,8 @@
 #include "machine/examples.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
-#include "windows/main/mainform.h"
 #include "windows/editor/programeditor.h"
+#include "windows/main/mainform.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
-#include "windows/run/runtoend.h"
-#include "windows/widgets/shapeindicator.h"
+#include "windows/run/runcontroller.h"
 #include "windows/tape/tapeview.h"
+#include "windows/widgets/shapeindicator.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // With a short allowance the pause is quick to reach; pressing again goes on as far again.
     void aRunToTheEndPausesAndGoesOnWhenPressedAgain()
     {
-        window->findChild<RunToEnd *>()->setStepsPerStart(5000);
+        window->findChild<RunController *>()->setStepsPerStart(5000);
         compile(kWalker);
         clickButton(*window, "btnFine");
         QTRY_COMPARE(indicator(), red);

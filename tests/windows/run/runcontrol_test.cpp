@@ -1,7 +1,7 @@
 #include "machine/examples.h"
 #include "support/windowtesting.h"
-#include "windows/run/formtimer.h"
 #include "windows/main/mainform.h"
+#include "windows/run/formtimer.h"
 #include "windows/widgets/shapeindicator.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "machine/runhistory.h"
+#include "windows/run/machinesession.h"
 #include "windows/tape/tapeview.h"
 
 #include <QGuiApplication>
@@ -56,26 +56,26 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(QStringList, actions);
-        RunHistory history;
-        history.compile(program.toStdString());
+        MachineSession session;
+        session.compile(program.toStdString());
         TapeView view;
         QFont font = view.font();
         font.setPointSize(14);
         view.setFont(font);
         view.resize(609, 180);
-        view.setHistory(&history);
+        view.follow(session);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         paintPending();
 
         for (const QString &action : std::as_const(actions)) {
             if (action == "step") {
-                QCOMPARE(history.step(), StepOutcome::Applied);
+                QCOMPARE(session.step(), StepOutcome::Applied);
             } else if (action.startsWith("run")) {
-                QCOMPARE(history.run(action.mid(3).toULongLong()).applied,
+                QCOMPARE(session.run(action.mid(3).toULongLong(), std::nullopt).applied,
                          action.mid(3).toULongLong());
             } else if (action.startsWith("head")) {
-                history.setHead(history.machine().Testina() + action.mid(4).toInt());
+                session.setHead(session.machine().Testina() + action.mid(4).toInt());
             } else {
                 font.setPointSize(action.mid(4).toInt());
                 view.setFont(font);
@@ -87,7 +87,7 @@ private Q_SLOTS:
             TapeView fresh;
             fresh.setFont(font);
             fresh.resize(view.size());
-            fresh.setHistory(&history);
+            fresh.follow(session);
             const QImage whole = asRgb(fresh.grab().toImage());
             QCOMPARE(onScreen.size(), whole.size());
             QVERIFY2(onScreen == whole, qPrintable("after " + action));

@@ -1,8 +1,8 @@
 #include "machine/examples.h"
 #include "machine/macchina.h"
-#include "machine/runhistory.h"
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
+#include "windows/run/machinesession.h"
 #include "windows/tape/tapeview.h"
 
 #include <QAbstractItemView>
@@ -187,15 +187,15 @@ private Q_SLOTS:
         QFETCH(int, laterWidth);
         QFETCH(int, laterPoints);
         QFETCH(QString, laterSymbol);
-        RunHistory history;
+        MachineSession session;
         TapeView tape;
-        tape.setHistory(&history);
+        tape.follow(session);
         const auto layOut = [&](int width, int points, const QString &symbol) {
             QFont font = tape.font();
             font.setPointSize(points);
             tape.setFont(font);
             tape.resize(width, 180);
-            history.compile("(a,*,a," + symbol.toStdString() + ",>)");
+            session.compile("(a,*,a," + symbol.toStdString() + ",>)");
             tape.grab();
         };
         layOut(firstWidth, firstPoints, firstSymbol);
@@ -205,9 +205,9 @@ private Q_SLOTS:
 
         const QRect panel = tape.rect();
         for (int step = 1; step <= 80; ++step) {
-            QCOMPARE(history.step(), StepOutcome::Applied);
+            QCOMPARE(session.step(), StepOutcome::Applied);
             tape.grab();
-            const int head = history.machine().Testina();
+            const int head = session.machine().Testina();
             QVERIFY(head < int(tape.layout().Celle.size()));
             const CellRect &cell = tape.layout().Celle[std::size_t(head)];
             QVERIFY2(

@@ -1,8 +1,8 @@
 #include "machine/examples.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
-#include "windows/widgets/colours.h"
 #include "windows/main/mainform.h"
+#include "windows/widgets/colours.h"
 
 #include <QApplication>
 #include <QComboBox>
