@@ -22,7 +22,8 @@ InterruptWatch::InterruptWatch()
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    // Calls that the signal interrupts, a file's read among them, go on as if it had not come.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, &previous_);
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include <csignal>
+#include <signal.h>
 
 namespace velmora {
 
