@@ -38,8 +38,8 @@ std::string commaSeparated(const std::string &symbols)
 }
 
 // A class of 1000 programs, each the binary sum example with an instruction of its own that
-// never applies; every seventh has a wrong carry. Ten sums as cases, and the same cases on
-// disk beside the programs.
+// never applies; every seventh has a wrong carry. Ten sums as cases, worth 1 to 3 points, and
+// the same cases on disk beside the programs.
 struct ClassOnDisk
 {
     QTemporaryDir folder;
@@ -56,7 +56,7 @@ struct ClassOnDisk
                                                       {64, 64}, {13, 0}};
         for (const auto &[a, b] : sums)
             cases.push_back({"", commaSeparated(binary(a) + "+" + binary(b)),
-                             commaSeparated(binary(a + b)), "5", std::nullopt});
+                             commaSeparated(binary(a + b)), "5", std::nullopt, a % 3 + 1});
         testFile = folder.filePath(QStringLiteral("somma.vlmt")).toStdString();
         std::ofstream(testFile, std::ios::binary) << writeTestFile(cases);
 

@@ -15,6 +15,17 @@ const OptionDefinition *findDefinition(std::span<const OptionDefinition> definit
     return it == definitions.end() ? nullptr : &*it;
 }
 
+// An argument that looks like a file's name rather than an option gets the way to give such a
+// file. word is the argument without the value of a long option.
+std::string unknownOption(const std::string &arg, const std::string &name, std::string_view word)
+{
+    std::string message = "opzione sconosciuta «" + name + "»";
+    if (word.find_first_of("./") != std::string_view::npos)
+        message += "; se «" + arg +
+                   "» è un file, va scritto dopo «--», che chiude le opzioni: … -- " + arg;
+    return message;
+}
+
 } // namespace
 
 Arguments::Arguments(std::span<const std::string> args,
@@ -37,7 +48,7 @@ Arguments::Arguments(std::span<const std::string> args,
         const std::string name = arg.substr(0, nameEnd);
         const OptionDefinition *definition = findDefinition(definitions, name);
         if (!definition)
-            throw UsageError("opzione sconosciuta «" + name + "»");
+            throw UsageError(unknownOption(arg, name, isLong ? name : arg));
         if (values_.contains(name))
             throw UsageError("l'opzione «" + name + "» compare più di una volta");
         std::optional<std::string> value;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "cli/commanderror.h"
+
 #include <map>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +12,6 @@
 // The command line of a subcommand: its options, each with or without a value, and the
 // operands around them.
 namespace velmora {
-
-// A command line that cannot be run; the message (Italian) says why.
-class UsageError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct OptionDefinition
 {

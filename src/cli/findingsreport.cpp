@@ -1,5 +1,7 @@
 #include "cli/findingsreport.h"
 
+#include "testcases/verdicttext.h"
+
 namespace velmora {
 
 std::size_t characterColumn(const Diagnostics &diagnostics, const Finding &finding)
@@ -7,12 +9,23 @@ std::size_t characterColumn(const Diagnostics &diagnostics, const Finding &findi
     return displayWidth(diagnostics.lineText(finding.line).substr(0, finding.begin)) + 1;
 }
 
+std::vector<ReportedFinding> reportedFindings(const Diagnostics &diagnostics)
+{
+    std::vector<ReportedFinding> reported;
+    if (diagnostics.summary().instructions == 0)
+        reported.push_back({1, 1, severityName(Severity::Warning), std::string(kEmptyProgramText)});
+    for (const Finding &f : diagnostics.findings())
+        reported.push_back({f.line, characterColumn(diagnostics, f), severityName(f.severity),
+                            diagnostics.message(f)});
+    return reported;
+}
+
 void writeFindingLines(std::ostream &out, std::string_view file, const Diagnostics &diagnostics)
 {
     const std::string shownFile = terminalText(file);
-    for (const Finding &f : diagnostics.findings())
-        out << shownFile << ":" << f.line << ":" << characterColumn(diagnostics, f) << ": "
-            << severityName(f.severity) << ": " << terminalText(diagnostics.message(f)) << "\n";
+    for (const ReportedFinding &f : reportedFindings(diagnostics))
+        out << shownFile << ":" << f.line << ":" << f.column << ": " << f.kind << ": "
+            << terminalText(f.message) << "\n";
 }
 
 void writeFindingsJson(JsonWriter &json, std::string_view file,
@@ -25,12 +38,12 @@ void writeFindingsJson(JsonWriter &json, std::string_view file,
         json.member("riepilogo", summaryText(diagnostics));
         json.key("segnalazioni");
         json.beginArray();
-        for (const Finding &f : diagnostics.findings()) {
+        for (const ReportedFinding &f : reportedFindings(diagnostics)) {
             json.beginObject();
             json.member("riga", std::uint64_t{f.line});
-            json.member("colonna", std::uint64_t{characterColumn(diagnostics, f)});
-            json.member("tipo", severityName(f.severity));
-            json.member("messaggio", diagnostics.message(f));
+            json.member("colonna", std::uint64_t{f.column});
+            json.member("tipo", f.kind);
+            json.member("messaggio", f.message);
             json.endObject();
         }
         json.endArray();

@@ -2,22 +2,13 @@
 
 #include "cli/textformats.h"
 #include "testcases/tapetext.h"
+#include "testcases/verdicttext.h"
 
 #include <algorithm>
-#include <array>
 
 namespace velmora {
 
 namespace {
-
-constexpr std::string_view kReadError = "errore di lettura";
-
-char verdictMark(CaseVerdict verdict)
-{
-    // In the order of CaseVerdict.
-    static constexpr std::array<char, 5> kMarks{'.', 'N', 'S', 'L', 'X'};
-    return kMarks[static_cast<std::size_t>(verdict)];
-}
 
 std::string padded(std::string_view text, std::size_t width)
 {
@@ -25,31 +16,24 @@ std::string padded(std::string_view text, std::size_t width)
     return std::string(text) + std::string(width > shown ? width - shown : 0, ' ');
 }
 
-std::string score(const ProgramGrade &grade, std::size_t cases)
+std::string fraction(std::uint64_t part, std::uint64_t whole)
 {
-    return std::to_string(grade.passed()) + "/" + std::to_string(cases);
+    return std::to_string(part) + "/" + std::to_string(whole);
 }
 
 std::size_t passedPrograms(const GradeReport &report)
 {
     return static_cast<std::size_t>(
-        std::count_if(report.grades.begin(), report.grades.end(), [&](const ProgramGrade &g) {
-            return !g.error && g.passed() == report.cases.size();
-        }));
+        std::count_if(report.grades.begin(), report.grades.end(),
+                      [&](const ProgramGrade &g) { return report.passedAll(g); }));
 }
 
-std::string caseLabel(const TestCase &c, std::size_t index)
-{
-    std::string label = "prova " + std::to_string(index + 1);
-    if (!c.nome.empty())
-        label += " «" + terminalText(c.nome) + "»";
-    return label;
-}
-
-// The expected and the obtained value that a CSV row shows: the states when the state was
-// wrong or is all the case checks, the tapes otherwise.
+// The expected and the obtained value that a CSV row shows: the heads or the states when they
+// were wrong, the states when they are all the case checks, the tapes otherwise.
 std::pair<std::string, std::string> csvComparison(const TestCase &c, const CaseResult &result)
 {
+    if (result.verdict == CaseVerdict::WrongHead)
+        return {std::to_string(c.testina.value_or(0)), std::to_string(result.run.head)};
     if (result.verdict == CaseVerdict::WrongState || !c.uscita)
         return {c.stato.value_or(""), result.run.state.value_or("")};
     return {expectedTape(*c.uscita), result.run.tape};
@@ -67,65 +51,77 @@ void csvRow(std::ostream &out, std::initializer_list<std::string_view> fields)
 
 } // namespace
 
-std::string_view runEndText(RunEnd end)
+bool GradeReport::passedAll(const ProgramGrade &grade) const
 {
-    static constexpr std::array<std::string_view, 3> kEnds{"fermata", "limite di passi",
-                                                           "nessuno stato"};
-    return kEnds[static_cast<std::size_t>(end)];
+    return grade.status == GradeStatus::Graded && grade.passed() == cases.size();
+}
+
+std::string caseLabel(const TestCase &c, std::size_t index)
+{
+    std::string label = "prova " + std::to_string(index + 1);
+    if (!c.nome.empty())
+        label += " «" + terminalText(c.nome) + "»";
+    return label;
 }
 
 void writeTable(std::ostream &out, const GradeReport &report)
 {
     const std::size_t caseCount = report.cases.size();
+    const std::uint64_t maxPoints = totalPoints(report.cases);
     out << "Prove: " << terminalText(report.testFile) << " (" << caseCount
-        << (caseCount == 1 ? " prova" : " prove") << ")\n\n";
+        << (caseCount == 1 ? " prova, " : " prove, ") << maxPoints
+        << (maxPoints == 1 ? " punto" : " punti") << ")\n\n";
 
     std::vector<std::string> names;
     std::size_t nameWidth = displayWidth("Programma");
     for (const auto &grade : report.grades) {
-        names.push_back(terminalText(grade.file));
+        names.push_back(terminalText(grade.name));
         nameWidth = std::max(nameWidth, displayWidth(names.back()));
     }
-    const std::size_t scoreWidth =
+    const std::size_t passedWidth =
         std::max<std::size_t>(displayWidth("Superate"), 2 * std::to_string(caseCount).size() + 1);
+    const std::size_t pointsWidth =
+        std::max<std::size_t>(displayWidth("Punti"), 2 * std::to_string(maxPoints).size() + 1);
 
-    out << padded("Programma", nameWidth) << "  " << padded("Superate", scoreWidth);
+    out << padded("Programma", nameWidth) << "  " << padded("Superate", passedWidth) << " "
+        << padded("Punti", pointsWidth);
     for (std::size_t i = 1; i <= caseCount; ++i)
         out << " " << i;
     out << "\n";
     for (std::size_t p = 0; p < report.grades.size(); ++p) {
         const ProgramGrade &grade = report.grades[p];
-        std::string row =
-            padded(names[p], nameWidth) + "  " + padded(score(grade, caseCount), scoreWidth);
-        if (grade.error) {
-            row += " " + terminalText(*grade.error);
+        std::string row = padded(names[p], nameWidth) + "  " +
+                          padded(fraction(grade.passed(), caseCount), passedWidth) + " " +
+                          padded(fraction(grade.points(report.cases), maxPoints), pointsWidth);
+        if (grade.status != GradeStatus::Graded) {
+            row += " " + terminalText(grade.problem());
         } else {
             for (std::size_t i = 0; i < caseCount; ++i)
                 row += " " + std::string(std::to_string(i + 1).size() - 1, ' ') +
-                       verdictMark(grade.results[i].verdict);
+                       verdictMark(grade.cases[i].result.verdict);
         }
         out << row << "\n";
     }
-    out << "\nLegenda: . superata, N nastro errato, S stato errato, L limite di passi raggiunto, "
-           "X nessuno stato\n";
+    out << "\n" << legendText() << "\n";
 
     bool heading = false;
     for (std::size_t p = 0; p < report.grades.size(); ++p) {
         const ProgramGrade &grade = report.grades[p];
-        if (!grade.error && grade.passed() == caseCount)
+        if (report.passedAll(grade) || grade.status == GradeStatus::NotReached)
             continue;
         if (!heading)
             out << "\nProve non superate:\n";
         heading = true;
         out << names[p] << "\n";
-        if (grade.error) {
-            out << "  " << terminalText(*grade.error) << "\n";
+        if (grade.status != GradeStatus::Graded) {
+            out << "  " << terminalText(grade.problem()) << "\n";
             continue;
         }
         for (std::size_t i = 0; i < caseCount; ++i) {
-            if (grade.results[i].verdict != CaseVerdict::Passed)
+            const CaseResult &result = grade.cases[i].result;
+            if (result.verdict != CaseVerdict::Passed)
                 out << "  " << caseLabel(report.cases[i], i) << ": "
-                    << terminalText(failureReason(report.cases[i], grade.results[i])) << "\n";
+                    << terminalText(failureReason(report.cases[i], result)) << "\n";
         }
     }
     out << "\nProgrammi che superano tutte le prove: " << passedPrograms(report) << " su "
@@ -134,21 +130,23 @@ void writeTable(std::ostream &out, const GradeReport &report)
 
 void writeCsv(std::ostream &out, const GradeReport &report)
 {
-    csvRow(out, {"file", "prova", "esito", "passi", "atteso", "ottenuto"});
+    csvRow(out, {"file", "prova", "esito", "passi", "atteso", "ottenuto", "punti"});
     for (const auto &grade : report.grades) {
         for (std::size_t i = 0; i < report.cases.size(); ++i) {
             const TestCase &c = report.cases[i];
             const std::string name = caseName(c, i);
-            if (grade.error) {
+            if (grade.status != GradeStatus::Graded) {
                 const std::string expected =
                     c.uscita ? expectedTape(*c.uscita) : c.stato.value_or("");
-                csvRow(out, {grade.file, name, kReadError, "", expected, *grade.error});
+                csvRow(out, {grade.name, name, problemWord(grade.status), "", expected,
+                             grade.problem(), "0"});
                 continue;
             }
-            const CaseResult &result = grade.results[i];
+            const CaseResult &result = grade.cases[i].result;
             const auto [expected, obtained] = csvComparison(c, result);
-            csvRow(out, {grade.file, name, verdictText(result.verdict),
-                         std::to_string(result.run.steps), expected, obtained});
+            csvRow(out,
+                   {grade.name, name, verdictText(result.verdict), std::to_string(result.run.steps),
+                    expected, obtained, std::to_string(earnedPoints(c, result))});
         }
     }
 }
@@ -164,14 +162,17 @@ void writeJson(std::ostream &out, const GradeReport &report)
     json.beginArray();
     for (const auto &grade : report.grades) {
         json.beginObject();
-        json.member("file", grade.file);
-        json.member("errore", grade.error);
+        json.member("file", grade.name);
+        json.member("errore", grade.status == GradeStatus::Graded ? std::nullopt
+                                                                  : std::optional(grade.problem()));
         json.member("superate", std::uint64_t{grade.passed()});
+        json.member("punteggio", grade.points(report.cases));
+        json.member("punteggio_massimo", totalPoints(report.cases));
         json.key("esiti");
         json.beginArray();
-        for (std::size_t i = 0; i < grade.results.size(); ++i) {
+        for (std::size_t i = 0; i < grade.cases.size(); ++i) {
             const TestCase &c = report.cases[i];
-            const CaseResult &result = grade.results[i];
+            const CaseResult &result = grade.cases[i].result;
             json.beginObject();
             json.member("prova", caseName(c, i));
             json.member("esito", verdictText(result.verdict));
@@ -183,6 +184,10 @@ void writeJson(std::ostream &out, const GradeReport &report)
             json.member("uscita_attesa",
                         c.uscita ? std::optional(expectedTape(*c.uscita)) : std::nullopt);
             json.member("stato_atteso", c.stato);
+            json.member("testina_attesa",
+                        c.testina ? std::optional<std::int64_t>(*c.testina) : std::nullopt);
+            json.member("punti", earnedPoints(c, result));
+            json.member("punti_massimi", c.points());
             json.endObject();
         }
         json.endArray();
@@ -190,6 +195,16 @@ void writeJson(std::ostream &out, const GradeReport &report)
     }
     json.endArray();
     json.endObject();
+}
+
+void writeSummaryCsv(std::ostream &out, const GradeReport &report)
+{
+    csvRow(out, {"file", "superate", "prove", "punteggio", "punteggio_massimo", "errore"});
+    const std::string caseCount = std::to_string(report.cases.size());
+    const std::string maxPoints = std::to_string(totalPoints(report.cases));
+    for (const auto &grade : report.grades)
+        csvRow(out, {grade.name, std::to_string(grade.passed()), caseCount,
+                     std::to_string(grade.points(report.cases)), maxPoints, grade.problem()});
 }
 
 } // namespace velmora

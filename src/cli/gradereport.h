@@ -2,13 +2,14 @@
 
 #include "cli/grading.h"
 #include "testcases/testfile.h"
-#include "testcases/verdicttext.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// The three forms of the grades of "valuta": a table for people, CSV and JSON for programs.
+// The grades of "valuta" on standard output: a table for people, CSV and JSON for programs; and
+// the one-row-per-program CSV of "--riepilogo".
 namespace velmora {
 
 struct GradeReport
@@ -16,17 +17,23 @@ struct GradeReport
     std::string testFile; // as given on the command line
     const std::vector<TestCase> &cases;
     const std::vector<ProgramGrade> &grades;
+
+    bool passedAll(const ProgramGrade &grade) const;
 };
 
-// Programs down, cases across (one mark each), then every failed case with its reason.
+// Programs down, with their passed cases and points, cases across (one mark each), then every
+// failed case with its reason.
 void writeTable(std::ostream &out, const GradeReport &report);
 
-// One row per program and case: file, case, result, steps, expected, obtained.
+// One row per program and case: file, case, result, steps, expected, obtained, points.
 void writeCsv(std::ostream &out, const GradeReport &report);
 
 void writeJson(std::ostream &out, const GradeReport &report);
 
-// How a run ended, in the JSON of both subcommands.
-std::string_view runEndText(RunEnd end);
+// One row per program: file, cases passed, cases, score, highest score, why it was not graded.
+void writeSummaryCsv(std::ostream &out, const GradeReport &report);
+
+// "prova N", and the case's name in guillemets when it has one; for a terminal.
+std::string caseLabel(const TestCase &c, std::size_t index);
 
 } // namespace velmora

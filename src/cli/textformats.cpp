@@ -1,6 +1,7 @@
 #include "cli/textformats.h"
 
 #include "textrules/utf8.h"
+#include "textrules/windows1252.h"
 
 #include <cstdio>
 
@@ -21,23 +22,43 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+bool isXmlCharacter(char32_t c)
+{
+    return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xFFFE && c != 0xFFFF;
+}
+
+std::string hexEscapes(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes)
+        out += hexEscape("\\x%02X", static_cast<unsigned char>(c));
+    return out;
+}
+
 } // namespace
+
+std::string utf8Text(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const auto ch = decodeUtf8(bytes, i)) {
+            out.append(bytes.substr(i, ch->length));
+            i += ch->length;
+            continue;
+        }
+        const std::string character = windows1252Character(static_cast<unsigned char>(bytes[i]));
+        out += character.empty() ? hexEscapes(bytes.substr(i, 1)) : character;
+        ++i;
+    }
+    return out;
+}
 
 std::string jsonString(std::string_view bytes)
 {
     std::string out = "\"";
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x80) {
-            if (const auto ch = decodeUtf8(bytes, i)) {
-                out.append(bytes.substr(i, ch->length));
-                i += ch->length;
-            } else {
-                out += hexEscape("\\u%04x", 0xDC00u + c);
-                ++i;
-            }
-            continue;
-        }
+    for (const char byte : utf8Text(bytes)) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -58,24 +79,73 @@ std::string jsonString(std::string_view bytes)
             if (c < 0x20)
                 out += hexEscape("\\u%04x", c);
             else
-                out += static_cast<char>(c);
+                out += byte;
         }
-        ++i;
     }
     return out + "\"";
 }
 
 std::string csvField(std::string_view bytes)
 {
-    if (bytes.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(bytes);
+    std::string text = utf8Text(bytes);
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
     std::string out = "\"";
-    for (const char c : bytes) {
+    for (const char c : text) {
         if (c == '"')
             out += '"';
         out += c;
     }
     return out + "\"";
+}
+
+namespace {
+
+std::string xmlText(std::string_view bytes, bool attribute)
+{
+    const std::string text = utf8Text(bytes);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto ch = decodeUtf8(text, i);
+        const std::string_view character = std::string_view(text).substr(i, ch->length);
+        i += ch->length;
+        switch (ch->codePoint) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+        case '\n':
+            out += attribute ? hexEscape("&#%u;", ch->codePoint) : std::string(character);
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += isXmlCharacter(ch->codePoint) ? std::string(character) : hexEscapes(character);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string xmlAttribute(std::string_view bytes)
+{
+    return xmlText(bytes, true);
+}
+
+std::string xmlContent(std::string_view bytes)
+{
+    return xmlText(bytes, false);
 }
 
 std::string terminalText(std::string_view bytes)
@@ -87,8 +157,7 @@ std::string terminalText(std::string_view bytes)
         if (ch && !isControl(ch->codePoint))
             out.append(bytes.substr(i, length));
         else
-            for (const char c : bytes.substr(i, length))
-                out += hexEscape("\\x%02X", static_cast<unsigned char>(c));
+            out += hexEscapes(bytes.substr(i, length));
         i += length;
     }
     return out;
@@ -171,14 +240,18 @@ void JsonWriter::value(std::string_view text)
     out_ << jsonString(text);
 }
 
+void JsonWriter::null()
+{
+    beforeValue();
+    out_ << "null";
+}
+
 void JsonWriter::value(const std::optional<std::string> &text)
 {
-    if (text) {
+    if (text)
         value(std::string_view(*text));
-    } else {
-        beforeValue();
-        out_ << "null";
-    }
+    else
+        null();
 }
 
 void JsonWriter::value(std::uint64_t number)
@@ -191,6 +264,14 @@ void JsonWriter::value(std::int64_t number)
 {
     beforeValue();
     out_ << number;
+}
+
+void JsonWriter::value(const std::optional<std::int64_t> &number)
+{
+    if (number)
+        value(*number);
+    else
+        null();
 }
 
 void JsonWriter::value(bool flag)

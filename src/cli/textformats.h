@@ -8,18 +8,29 @@
 #include <string_view>
 #include <vector>
 
-// Writing names, states and tapes, which may hold any bytes, into the three outputs.
+// Writing names, states and tapes, which may hold any bytes, into the outputs.
 namespace velmora {
 
-// A JSON string literal. Valid UTF-8 stays as it is; quotes, backslashes and control
-// characters are escaped; every byte that is not part of valid UTF-8 is written as the escape
-// of U+DC00 + the byte, the lossless mapping the editor uses for such bytes, so that nothing
-// is lost or guessed.
+// The bytes as UTF-8 text: well-formed UTF-8 stays as it is, and every other byte becomes the
+// character it stands for in Windows-1252, as in the labels of the DOT export, or "\xNN" for
+// the five bytes that Windows-1252 leaves undefined. What the other outputs hold is this text.
+std::string utf8Text(std::string_view bytes);
+
+// A JSON string literal of utf8Text(bytes), quotes, backslashes and control characters escaped.
 std::string jsonString(std::string_view bytes);
 
-// A CSV field as RFC 4180 quotes it: in double quotes, doubled inside, when it holds a comma, a
-// double quote, a carriage return or a line feed. Other bytes go out unchanged.
+// A CSV field of utf8Text(bytes) as RFC 4180 quotes it: in double quotes, doubled inside, when
+// it holds a comma, a double quote, a carriage return or a line feed.
 std::string csvField(std::string_view bytes);
+
+// utf8Text(bytes) for an XML attribute value: the markup characters, tab, carriage return and
+// line feed as references, which a parser would otherwise turn into spaces, and the characters
+// that XML 1.0 cannot hold at all (the other control characters, U+FFFE and U+FFFF) as "\xNN"
+// per byte.
+std::string xmlAttribute(std::string_view bytes);
+
+// The same for element content, where tabs and line feeds stay as they are.
+std::string xmlContent(std::string_view bytes);
 
 // Text for a terminal: every byte of a control character or of invalid UTF-8 becomes "\xNN",
 // so that names cannot move the cursor or break a table's rows, and the output stays UTF-8.
@@ -45,6 +56,7 @@ public:
     void value(const std::optional<std::string> &text);
     void value(std::uint64_t number);
     void value(std::int64_t number);
+    void value(const std::optional<std::int64_t> &number);
     void value(bool flag);
     template<typename T>
     void member(std::string_view name, const T &v)
@@ -54,6 +66,7 @@ public:
     }
 
 private:
+    void null();
     void beforeValue();
     void open(char bracket);
     void close(char bracket);

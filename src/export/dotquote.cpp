@@ -1,8 +1,8 @@
 #include "export/dotquote.h"
 
 #include "textrules/utf8.h"
+#include "textrules/windows1252.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -18,21 +18,6 @@ bool isXmlText(char32_t c)
 std::string_view shownSymbol(std::string_view symbol)
 {
     return symbol.empty() ? std::string_view("_") : symbol;
-}
-
-// The UTF-8 of the character that a byte that is not UTF-8, so 0x80 or above, stands for in
-// Windows-1252; empty for the five bytes that it leaves undefined.
-std::string windows1252Character(unsigned char byte)
-{
-    static constexpr std::array<std::string_view, 32> kFrom80 = {
-        "\u20AC", "",       "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
-        "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "",       "\u017D", "",
-        "",       "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
-        "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "",       "\u017E", "\u0178"};
-    if (byte < 0xA0)
-        return std::string(kFrom80[byte - 0x80u]);
-    // From 0xA0 on, the byte is the character's code, as in Latin-1.
-    return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
 }
 
 } // namespace

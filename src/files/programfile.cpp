@@ -83,12 +83,12 @@ std::string LoadFromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::Action::Read, path, file.errorString());
+        throw FileError(FileError::Action::Read, path, file);
     // Reading one byte past the limit tells a file that is too large, also one whose size the
     // system does not know beforehand.
     const QByteArray bytes = readAtMost(file, kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Action::Read, path, file.errorString());
+        throw FileError(FileError::Action::Read, path, file);
     if (bytes.size() > kMaxFileBytes)
         throw tooLarge(path);
     std::string text = withLineRules(withoutByteOrderMark(
@@ -127,18 +127,18 @@ void saveFileBytes(const QString &path, std::string_view bytes)
         !QFileInfo(existing.absolutePath()).isWritable())
         file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(FileError::Action::Write, path, file.errorString());
+        throw FileError(FileError::Action::Write, path, file);
     // Qt takes a short write (a full disk) for success and would commit the truncated file;
     // writing the rest makes the system give its reason. The uncommitted file is discarded.
     for (std::size_t written = 0; written < bytes.size();) {
         const qint64 count =
             file.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
         if (count <= 0)
-            throw FileError(FileError::Action::Write, path, file.errorString());
+            throw FileError(FileError::Action::Write, path, file);
         written += static_cast<std::size_t>(count);
     }
     if (!file.commit())
-        throw FileError(FileError::Action::Write, path, file.errorString());
+        throw FileError(FileError::Action::Write, path, file);
 }
 
 } // namespace velmora

@@ -26,7 +26,11 @@ bool BoundedRun::advance(std::uint64_t maxSteps)
 {
     if (finished())
         return true;
-    if (!machine_.Istruzioni().empty() && !machine_.currentState()) {
+    if (machine_.Istruzioni().empty()) {
+        end_ = RunEnd::EmptyProgram;
+        return true;
+    }
+    if (!machine_.currentState()) {
         end_ = RunEnd::NoState;
         return true;
     }
@@ -55,26 +59,49 @@ RunOutcome BoundedRun::outcome() const
     return out;
 }
 
-CaseRun::CaseRun(const Macchina &program, const TestCase &testCase, std::uint64_t defaultLimit)
-    : run_(program, testCase.passi.value_or(defaultLimit), testCase.ingresso)
-    , expectedState_(testCase.stato)
+Expectation::Expectation(const TestCase &testCase)
+    : state_(testCase.stato)
+    , head_(testCase.testina)
 {
     if (testCase.uscita)
-        expectedTape_ = expectedTape(*testCase.uscita);
+        tape_ = expectedTape(*testCase.uscita);
 }
+
+std::vector<CaseVerdict> Expectation::missedBy(const RunOutcome &run) const
+{
+    std::vector<CaseVerdict> missed;
+    if (tape_ && *tape_ != run.tape)
+        missed.push_back(CaseVerdict::WrongTape);
+    if (state_ && state_ != run.state)
+        missed.push_back(CaseVerdict::WrongState);
+    if (head_ && *head_ != run.head)
+        missed.push_back(CaseVerdict::WrongHead);
+    return missed;
+}
+
+CaseRun::CaseRun(const Macchina &program, const TestCase &testCase, std::uint64_t defaultLimit)
+    : run_(program, testCase.passi.value_or(defaultLimit), testCase.ingresso)
+    , expected_(testCase)
+{}
 
 CaseResult CaseRun::result() const
 {
     CaseResult result{CaseVerdict::Passed, run_.outcome()};
-    const RunOutcome &run = result.run;
-    if (run.end == RunEnd::StepLimit)
+    switch (result.run.end) {
+    case RunEnd::Halted:
+        if (const auto missed = expected_.missedBy(result.run); !missed.empty())
+            result.verdict = missed.front();
+        break;
+    case RunEnd::StepLimit:
         result.verdict = CaseVerdict::StepLimit;
-    else if (run.end == RunEnd::NoState)
+        break;
+    case RunEnd::NoState:
         result.verdict = CaseVerdict::NoState;
-    else if (expectedTape_ && *expectedTape_ != run.tape)
-        result.verdict = CaseVerdict::WrongTape;
-    else if (expectedState_ && expectedState_ != run.state)
-        result.verdict = CaseVerdict::WrongState;
+        break;
+    case RunEnd::EmptyProgram:
+        result.verdict = CaseVerdict::EmptyProgram;
+        break;
+    }
     return result;
 }
 

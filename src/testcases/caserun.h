@@ -7,15 +7,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs of a compiled program up to a step limit, in slices that a caller can stop between, and
 // the verdict of a test case on such a run.
 namespace velmora {
 
 enum class RunEnd {
-    Halted,    // no instruction applied within the limit
-    StepLimit, // the limit was reached and an instruction still applied
-    NoState,   // instructions but no state: every one has "*" as state and as next state
+    Halted,       // no instruction applied within the limit
+    StepLimit,    // the limit was reached and an instruction still applied
+    NoState,      // instructions but no state: every one has "*" as state and as next state
+    EmptyProgram, // no instructions, so no state to start from
 };
 
 // What a run left: the machine's final state, tape and head in the form reports show.
@@ -59,18 +61,37 @@ private:
     std::optional<RunEnd> end_;
 };
 
+// The first thing that went wrong, in this order; the reason tells every expectation missed.
 enum class CaseVerdict {
     Passed,
-    WrongTape,  // the tape differs (the state may too)
+    WrongTape,  // the tape differs (the state and the head may too)
     WrongState, // the tape is right or not checked, the state differs
+    WrongHead,  // tape and state are right or not checked, the head is elsewhere
     StepLimit,
     NoState,
+    EmptyProgram,
 };
 
 struct CaseResult
 {
     CaseVerdict verdict;
     RunOutcome run;
+};
+
+// What a case expects of the machine once it has halted, in the form of a RunOutcome.
+class Expectation
+{
+public:
+    explicit Expectation(const TestCase &testCase);
+
+    // The expectations that a halted run missed, in the order of CaseVerdict.
+    std::vector<CaseVerdict> missedBy(const RunOutcome &run) const;
+    const std::optional<std::string> &tape() const { return tape_; }
+
+private:
+    std::optional<std::string> tape_;
+    std::optional<std::string> state_;
+    std::optional<int> head_;
 };
 
 // The input of a case on a fresh copy of a compiled program: the tape all blank, then filled
@@ -90,8 +111,7 @@ public:
 
 private:
     BoundedRun run_;
-    std::optional<std::string> expectedTape_;
-    std::optional<std::string> expectedState_;
+    Expectation expected_;
 };
 
 // The whole case at once.

@@ -1,6 +1,8 @@
 #include "testcases/testfile.h"
 
+#include "machine/macchina.h"
 #include "machine/programtext.h"
+#include "testcases/enumtable.h"
 #include "textrules/linerules.h"
 
 #include <algorithm>
@@ -13,20 +15,6 @@ namespace {
 
 using Key = CaseKey;
 
-struct KeyName
-{
-    Key key;
-    std::string_view name;
-};
-
-constexpr std::array<KeyName, 5> kKeys{{
-    {Key::Nome, "nome"},
-    {Key::Ingresso, "ingresso"},
-    {Key::Uscita, "uscita"},
-    {Key::Stato, "stato"},
-    {Key::Passi, "passi"},
-}};
-
 std::string quoted(std::string_view text)
 {
     return "«" + std::string(text) + "»";
@@ -38,6 +26,121 @@ std::string withoutSpaces(std::string_view text)
     std::copy_if(text.begin(), text.end(), std::back_inserter(out),
                  [](char c) { return c != ' '; });
     return out;
+}
+
+// The cells a tape value fills from cell 0, counted as a tape line counts its pieces.
+std::size_t tapeCells(std::string_view value)
+{
+    std::size_t cells = 0;
+    forEachTapePiece(withoutSpaces(value), [&](std::string_view) { ++cells; });
+    return cells;
+}
+
+constexpr int kFirstCell = -(kTapeCells / 2 - 1);
+constexpr int kLastCell = kTapeCells / 2;
+
+std::optional<int> parseCell(std::string_view text)
+{
+    int value = 0;
+    const char *const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < kFirstCell || value > kLastCell)
+        return std::nullopt;
+    return value;
+}
+
+template<typename Number>
+std::optional<std::string> numberText(const std::optional<Number> &number)
+{
+    return number ? std::optional(std::to_string(*number)) : std::nullopt;
+}
+
+// What each key's value may be, beyond being on one line; name is the key's.
+std::optional<std::string> anyText(std::string_view, std::string_view)
+{
+    return std::nullopt;
+}
+
+std::optional<std::string> tapeProblem(std::string_view name, std::string_view value)
+{
+    // A tape line ends at ";", so no cell can ever hold one.
+    if (value.find(';') != std::string_view::npos)
+        return quoted(name) + " non può contenere «;»: nessuna cella del nastro lo contiene";
+    if (const std::size_t cells = tapeCells(value); cells > kTapeCells)
+        return quoted(name) + " occupa " + std::to_string(cells) +
+               " celle: il nastro è un anello di " + std::to_string(kTapeCells) +
+               " e le ultime coprirebbero le prime";
+    return std::nullopt;
+}
+
+std::optional<std::string> inputTapeProblem(std::string_view name, std::string_view value)
+{
+    if (withoutSpaces(value).starts_with("I="))
+        return "«ingresso» si scrive senza «I=» davanti: solo i simboli separati da «,»";
+    return tapeProblem(name, value);
+}
+
+std::optional<std::string> cellProblem(std::string_view name, std::string_view value)
+{
+    if (parseCell(value))
+        return std::nullopt;
+    return quoted(name) + " vuole il numero di una cella, da " + std::to_string(kFirstCell) +
+           " a " + std::to_string(kLastCell) +
+           ", contata come le celle di «ingresso» (0 è la prima): " + quoted(value);
+}
+
+// How a key is read, checked and written. Adding a key takes a member of TestCase, a name in
+// CaseKey and a row here.
+struct KeyRule
+{
+    Key key;
+    std::string_view name;
+    // Why a value on one line still cannot be this key's, or nothing; name is the key's.
+    std::optional<std::string> (*problem)(std::string_view name, std::string_view value);
+    // Stores a value that has passed problem.
+    void (*store)(TestCase &c, std::string_view value);
+    // The case's value, as the file writes it; nothing when the case has none.
+    std::optional<std::string> (*value)(const TestCase &c);
+    // Whether a value that trims to nothing is left out of the file, as saying nothing.
+    bool omittedWhenEmpty = false;
+};
+
+using Text = std::string_view;
+
+constexpr std::array<KeyRule, 7> kKeys{{
+    {Key::Nome, "nome", anyText, [](TestCase &c, Text v) { c.nome = v; },
+     [](const TestCase &c) { return std::optional(c.nome); }, true},
+    {Key::Ingresso, "ingresso", inputTapeProblem, [](TestCase &c, Text v) { c.ingresso = v; },
+     [](const TestCase &c) { return std::optional(c.ingresso); }},
+    {Key::Uscita, "uscita", tapeProblem, [](TestCase &c, Text v) { c.uscita = v; },
+     [](const TestCase &c) { return c.uscita; }},
+    {Key::Stato, "stato", anyText, [](TestCase &c, Text v) { c.stato = v; },
+     [](const TestCase &c) { return c.stato; }},
+    {Key::Passi, "passi",
+     [](Text name, Text v) { return wholeNumberProblem(name, "passi", kMaxStepLimit, v); },
+     [](TestCase &c, Text v) { c.passi = parseStepLimit(v); },
+     [](const TestCase &c) { return numberText(c.passi); }},
+    {Key::Punti, "punti",
+     [](Text name, Text v) { return wholeNumberProblem(name, "punti", kMaxPoints, v); },
+     [](TestCase &c, Text v) { c.punti = parseStepLimit(v); },
+     [](const TestCase &c) { return numberText(c.punti); }},
+    {Key::Testina, "testina", cellProblem, [](TestCase &c, Text v) { c.testina = parseCell(v); },
+     [](const TestCase &c) { return numberText(c.testina); }},
+}};
+
+static_assert(inEnumOrder(kKeys, &KeyRule::key), "kKeys lists the keys in the order of CaseKey");
+
+const KeyRule &rule(Key key)
+{
+    return kKeys[static_cast<std::size_t>(key)];
+}
+
+std::string keyNames()
+{
+    std::string names;
+    for (const KeyRule &k : kKeys)
+        names.append(names.empty() ? "" : ", ").append(k.name);
+    return names;
 }
 
 // Reads the lines of one case into a TestCase; the reader checks it once the case ends.
@@ -57,55 +160,33 @@ public:
         const std::string_view name = trimControls(text.substr(0, colon));
         const std::string_view value = trimControls(text.substr(colon + 1));
         const auto known = std::find_if(kKeys.begin(), kKeys.end(),
-                                        [&](const KeyName &k) { return k.name == name; });
+                                        [&](const KeyRule &k) { return k.name == name; });
         if (known == kKeys.end())
-            throw TestFileError(line, "chiave sconosciuta " + quoted(name) +
-                                          ": le chiavi sono nome, ingresso, uscita, stato, passi");
+            throw TestFileError(line, "chiave sconosciuta " + quoted(name) + ": le chiavi sono " +
+                                          keyNames());
         if (std::find(seen_.begin(), seen_.end(), known->key) != seen_.end())
             throw TestFileError(line, "la chiave " + quoted(name) +
                                           " compare due volte nella stessa prova");
-        if (const auto problem = valueProblem(known->key, value))
-            throw TestFileError(line, *problem);
+        if (auto problem = valueProblem(known->key, value))
+            throw TestFileError(line, std::move(*problem));
         if (seen_.empty())
             firstLine_ = line;
         seen_.push_back(known->key);
-        store(known->key, value);
+        known->store(case_, value);
     }
 
     CommentedCase finish()
     {
         if (std::find(seen_.begin(), seen_.end(), Key::Ingresso) == seen_.end())
             throw TestFileError(firstLine_, "la prova non ha la chiave «ingresso»");
-        if (const auto problem = expectationProblem(case_))
-            throw TestFileError(firstLine_, *problem);
+        if (auto problem = expectationProblem(case_))
+            throw TestFileError(firstLine_, std::move(*problem));
         CommentedCase done{std::move(comments_), std::move(case_)};
         *this = CaseBuilder();
         return done;
     }
 
 private:
-    // The value has passed valueProblem.
-    void store(Key key, std::string_view value)
-    {
-        switch (key) {
-        case Key::Nome:
-            case_.nome = value;
-            break;
-        case Key::Ingresso:
-            case_.ingresso = value;
-            break;
-        case Key::Uscita:
-            case_.uscita = value;
-            break;
-        case Key::Stato:
-            case_.stato = value;
-            break;
-        case Key::Passi:
-            case_.passi = parseStepLimit(value);
-            break;
-        }
-    }
-
     TestCase case_;
     std::vector<std::string> comments_;
     std::vector<Key> seen_;
@@ -114,10 +195,10 @@ private:
 
 } // namespace
 
-TestFileError::TestFileError(std::size_t line, const std::string &message)
-    : std::runtime_error("riga " + std::to_string(line) + ": " + message)
+TestFileError::TestFileError(std::size_t line, std::string reason)
+    : MessageError("riga " + std::to_string(line) + ": " + reason)
     , line_(line)
-    , reason_(message)
+    , reason_(std::move(reason))
 {}
 
 std::vector<CommentedCase> readCommentedTestFile(std::string_view text)
@@ -152,21 +233,10 @@ std::vector<TestCase> readTestFile(std::string_view text)
 
 std::optional<std::string> valueProblem(CaseKey key, std::string_view value)
 {
-    const std::string_view name = kKeys[static_cast<std::size_t>(key)].name;
+    const KeyRule &k = rule(key);
     if (value.find_first_of("\r\n") != std::string_view::npos)
-        return quoted(name) + " deve stare su una riga sola";
-    if (key == Key::Ingresso || key == Key::Uscita) {
-        // A tape line ends at ";", so no cell can ever hold one.
-        if (value.find(';') != std::string_view::npos)
-            return quoted(name) + " non può contenere «;»: nessuna cella del nastro lo contiene";
-        if (key == Key::Ingresso && withoutSpaces(value).starts_with("I="))
-            return "«ingresso» si scrive senza «I=» davanti: solo i simboli separati da «,»";
-    }
-    if (key == Key::Passi && !parseStepLimit(value))
-        return "«passi» vuole un numero intero di passi, scritto con le sole cifre e non oltre "
-               "18446744073709551615: " +
-               quoted(value);
-    return std::nullopt;
+        return quoted(k.name) + " deve stare su una riga sola";
+    return k.problem(k.name, value);
 }
 
 std::optional<std::string> expectationProblem(const TestCase &c)
@@ -178,26 +248,18 @@ std::optional<std::string> expectationProblem(const TestCase &c)
 
 std::optional<std::string> caseProblem(const TestCase &c)
 {
-    auto problem = valueProblem(Key::Nome, c.nome);
-    if (!problem)
-        problem = valueProblem(Key::Ingresso, c.ingresso);
-    if (!problem && c.uscita)
-        problem = valueProblem(Key::Uscita, *c.uscita);
-    if (!problem && c.stato)
-        problem = valueProblem(Key::Stato, *c.stato);
-    return problem ? problem : expectationProblem(c);
+    for (const KeyRule &k : kKeys) {
+        if (const auto value = k.value(c)) {
+            if (auto problem = valueProblem(k.key, *value))
+                return problem;
+        }
+    }
+    return expectationProblem(c);
 }
 
 std::string writeTestFile(const std::vector<CommentedCase> &cases)
 {
     std::string text;
-    const auto line = [&](std::string_view key, std::string_view value) {
-        text.append(key).append(":");
-        value = trimControls(value);
-        if (!value.empty())
-            text.append(" ").append(value);
-        text.append("\n");
-    };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const TestCase &c = cases[i].testCase;
         if (const auto problem = caseProblem(c))
@@ -206,15 +268,18 @@ std::string writeTestFile(const std::vector<CommentedCase> &cases)
             text.append("\n");
         for (const std::string &comment : cases[i].comments)
             text.append(comment).append("\n");
-        if (!trimControls(c.nome).empty())
-            line("nome", c.nome);
-        line("ingresso", c.ingresso);
-        if (c.uscita)
-            line("uscita", *c.uscita);
-        if (c.stato)
-            line("stato", *c.stato);
-        if (c.passi)
-            line("passi", std::to_string(*c.passi));
+        for (const KeyRule &k : kKeys) {
+            const auto value = k.value(c);
+            if (!value)
+                continue;
+            const std::string_view trimmed = trimControls(*value);
+            if (trimmed.empty() && k.omittedWhenEmpty)
+                continue;
+            text.append(k.name).append(":");
+            if (!trimmed.empty())
+                text.append(" ").append(trimmed);
+            text.append("\n");
+        }
     }
     return text;
 }
@@ -241,6 +306,16 @@ std::optional<std::uint64_t> parseStepLimit(std::string_view text)
     if (error != std::errc() || stop != end)
         return std::nullopt;
     return value;
+}
+
+std::optional<std::string> wholeNumberProblem(std::string_view name, std::string_view units,
+                                              std::uint64_t max, std::string_view text)
+{
+    const auto number = parseStepLimit(text);
+    if (number && *number <= max)
+        return std::nullopt;
+    return quoted(name) + " vuole un numero intero di " + std::string(units) +
+           ", scritto con le sole cifre e non oltre " + std::to_string(max) + ": " + quoted(text);
 }
 
 std::string caseName(const TestCase &c, std::size_t index)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "testcases/messageerror.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,10 @@
 namespace velmora {
 
 inline constexpr std::uint64_t kDefaultStepLimit = 1'000'000;
+inline constexpr std::uint64_t kMaxStepLimit = std::numeric_limits<std::uint64_t>::max();
+inline constexpr std::uint64_t kDefaultPoints = 1;
+// Small enough that the points of every case a file can hold add up exactly, also as a double.
+inline constexpr std::uint64_t kMaxPoints = 1'000'000;
 
 // One case as the file writes it. Every value is kept as written (trimmed), so that saving
 // gives back what was read.
@@ -22,6 +28,11 @@ struct TestCase
     std::optional<std::string> uscita; // the expected tape, in the form of shownTape()
     std::optional<std::string> stato;  // the expected final state, compared exactly
     std::optional<std::uint64_t> passi;
+    std::optional<std::uint64_t> punti = std::nullopt; // what passing earns
+    // The expected head cell, counted as the cells of ingresso are, 0 the first.
+    std::optional<int> testina = std::nullopt;
+
+    std::uint64_t points() const { return punti.value_or(kDefaultPoints); }
 
     friend bool operator==(const TestCase &, const TestCase &) = default;
 };
@@ -33,18 +44,20 @@ struct CommentedCase
 {
     std::vector<std::string> comments;
     TestCase testCase;
+
+    friend bool operator==(const CommentedCase &, const CommentedCase &) = default;
 };
 
 // The keys of a case, in the order the file writes them.
-enum class CaseKey { Nome, Ingresso, Uscita, Stato, Passi };
+enum class CaseKey { Nome, Ingresso, Uscita, Stato, Passi, Punti, Testina };
 
-// A test file that cannot be read; line() is 1-based.
-class TestFileError : public std::runtime_error
+// A test file that cannot be read; line() is 1-based. The message is "riga N: " and the reason.
+class TestFileError : public MessageError
 {
 public:
-    TestFileError(std::size_t line, const std::string &message);
+    TestFileError(std::size_t line, std::string reason);
     std::size_t line() const { return line_; }
-    // The reason without the line.
+    // The reason without the line; it may quote the file's bytes, a NUL included.
     const std::string &reason() const { return reason_; }
 
 private:
@@ -66,8 +79,7 @@ std::string writeTestFile(const std::vector<CommentedCase> &cases);
 // Why the file could not hold this case as it stands (in Italian), or nothing.
 std::optional<std::string> caseProblem(const TestCase &c);
 
-// Why value, as it stands, cannot be the value of key (in Italian), or nothing. A limit must be
-// a number as parseStepLimit reads it.
+// Why value, as it stands, cannot be the value of key (in Italian), or nothing.
 std::optional<std::string> valueProblem(CaseKey key, std::string_view value);
 
 // Why a case cannot be checked for want of an expectation (in Italian), or nothing.
@@ -76,8 +88,14 @@ std::optional<std::string> expectationProblem(const TestCase &c);
 // Why text cannot be a case's input (in Italian), or nothing.
 std::optional<std::string> inputProblem(std::string_view ingresso);
 
-// A step limit written in decimal digits, or nothing when text is anything else or too large.
+// A whole number written in decimal digits only, or nothing when text is anything else or
+// does not fit.
 std::optional<std::uint64_t> parseStepLimit(std::string_view text);
+
+// Why text is not a whole number of units up to max, as parseStepLimit reads it, naming the
+// value as name (in Italian), or nothing.
+std::optional<std::string> wholeNumberProblem(std::string_view name, std::string_view units,
+                                              std::uint64_t max, std::string_view text);
 
 // The name reports show for the case at index (0 first).
 std::string caseName(const TestCase &c, std::size_t index);

@@ -1,22 +1,114 @@
 #include "testcases/verdicttext.h"
 
+#include "testcases/enumtable.h"
 #include "testcases/tapetext.h"
 
 #include <array>
 
 namespace velmora {
 
+namespace {
+
+struct VerdictWords
+{
+    CaseVerdict verdict;
+    std::string_view word;
+    char mark;
+    std::string_view legend;
+};
+
+// Adding a verdict takes a row here and its reason in failureReason.
+constexpr std::array<VerdictWords, 7> kVerdicts{{
+    {CaseVerdict::Passed, "superata", '.', "superata"},
+    {CaseVerdict::WrongTape, "nastro errato", 'N', "nastro errato"},
+    {CaseVerdict::WrongState, "stato errato", 'S', "stato errato"},
+    {CaseVerdict::WrongHead, "testina errata", 'T', "testina errata"},
+    {CaseVerdict::StepLimit, "limite di passi", 'L', "limite di passi raggiunto"},
+    {CaseVerdict::NoState, "nessuno stato", 'X', "nessuno stato"},
+    {CaseVerdict::EmptyProgram, "programma vuoto", 'V', "programma vuoto"},
+}};
+
+static_assert(inEnumOrder(kVerdicts, &VerdictWords::verdict),
+              "kVerdicts lists the verdicts in the order of CaseVerdict");
+
+const VerdictWords &words(CaseVerdict verdict)
+{
+    return kVerdicts[static_cast<std::size_t>(verdict)];
+}
+
+std::string headText(int head)
+{
+    return std::to_string(head);
+}
+
+// One expectation that a halted run missed: what was expected and what came out.
+std::string missedText(CaseVerdict missed, const TestCase &testCase, const Expectation &expectation,
+                       const RunOutcome &run)
+{
+    switch (missed) {
+    case CaseVerdict::WrongTape:
+        return "nastro errato: atteso " + shownTapeText(expectation.tape().value_or("")) +
+               ", ottenuto " + shownTapeText(run.tape);
+    case CaseVerdict::WrongState:
+        return "stato errato: atteso " + shownState(testCase.stato) + ", ottenuto " +
+               shownState(run.state);
+    case CaseVerdict::WrongHead:
+        return "testina errata: attesa sulla cella " + headText(testCase.testina.value_or(0)) +
+               ", ottenuta sulla cella " + headText(run.head);
+    default:
+        return std::string(verdictText(missed));
+    }
+}
+
+} // namespace
+
 std::string_view verdictText(CaseVerdict verdict)
 {
-    // In the order of CaseVerdict.
-    static constexpr std::array<std::string_view, 5> kWords{
-        "superata", "nastro errato", "stato errato", "limite di passi", "nessuno stato"};
-    return kWords[static_cast<std::size_t>(verdict)];
+    return words(verdict).word;
+}
+
+char verdictMark(CaseVerdict verdict)
+{
+    return words(verdict).mark;
+}
+
+std::string legendText()
+{
+    std::string text = "Legenda:";
+    for (const VerdictWords &v : kVerdicts)
+        text.append(text.back() == ':' ? " " : ", ").append(1, v.mark).append(" ").append(v.legend);
+    return text;
+}
+
+std::string_view runEndText(RunEnd end)
+{
+    switch (end) {
+    case RunEnd::Halted:
+        return "fermata";
+    case RunEnd::StepLimit:
+        return "limite di passi";
+    case RunEnd::NoState:
+        return "nessuno stato";
+    case RunEnd::EmptyProgram:
+        return "programma vuoto";
+    }
+    return {};
 }
 
 std::string stepsText(std::uint64_t steps)
 {
     return std::to_string(steps) + (steps == 1 ? " passo" : " passi");
+}
+
+std::string pointsText(std::uint64_t earned, std::uint64_t total)
+{
+    return std::to_string(earned) + (earned == 1 ? " punto su " : " punti su ") +
+           std::to_string(total);
+}
+
+std::uint64_t earnedPoints(const TestCase &testCase, const CaseResult &result)
+{
+    return result.verdict == CaseVerdict::Passed ? testCase.points() : 0;
 }
 
 std::string shownState(const std::optional<std::string> &state)
@@ -42,23 +134,50 @@ std::string tallyText(std::size_t passed, std::size_t total, std::size_t notRun,
 std::string failureReason(const TestCase &testCase, const CaseResult &result)
 {
     const RunOutcome &run = result.run;
-    const std::string steps = " (" + stepsText(run.steps) + ")";
     switch (result.verdict) {
-    case CaseVerdict::WrongTape:
-        return "nastro errato: atteso " +
-               shownTapeText(expectedTape(testCase.uscita.value_or(""))) + ", ottenuto " +
-               shownTapeText(run.tape) + steps;
-    case CaseVerdict::WrongState:
-        return "stato errato: atteso " + shownState(testCase.stato) + ", ottenuto " +
-               shownState(run.state) + steps;
+    case CaseVerdict::Passed:
+        return std::string(verdictText(result.verdict));
     case CaseVerdict::StepLimit:
-        return "limite di " + stepsText(run.steps) + " raggiunto";
+        return "limite di " + stepsText(run.steps) + " raggiunto, nello stato " +
+               shownState(run.state) + " con il nastro " + shownTapeText(run.tape);
     case CaseVerdict::NoState:
         return std::string(kNoStateText);
-    case CaseVerdict::Passed:
+    case CaseVerdict::EmptyProgram:
+        return std::string(kEmptyProgramText);
+    case CaseVerdict::WrongTape:
+    case CaseVerdict::WrongState:
+    case CaseVerdict::WrongHead:
         break;
     }
-    return std::string(verdictText(result.verdict));
+    const Expectation expectation(testCase);
+    std::string reason;
+    for (const CaseVerdict missed : expectation.missedBy(run))
+        reason.append(reason.empty() ? "" : "; ")
+            .append(missedText(missed, testCase, expectation, run));
+    return reason + " (" + stepsText(run.steps) + ")";
+}
+
+std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase &testCase,
+                                                                  const CaseResult &result)
+{
+    const RunOutcome &run = result.run;
+    const Expectation expectation(testCase);
+    std::vector<std::pair<std::string_view, std::string>> lines;
+    lines.emplace_back("ingresso", shownTapeText(testCase.ingresso));
+    if (expectation.tape())
+        lines.emplace_back("nastro atteso", shownTapeText(*expectation.tape()));
+    if (testCase.stato)
+        lines.emplace_back("stato atteso", *testCase.stato);
+    if (testCase.testina)
+        lines.emplace_back("testina attesa", headText(*testCase.testina));
+    lines.emplace_back("nastro ottenuto", shownTapeText(run.tape));
+    lines.emplace_back("stato ottenuto", shownState(run.state));
+    lines.emplace_back("testina ottenuta", headText(run.head));
+    lines.emplace_back("passi",
+                       std::to_string(run.steps) + " (" + std::string(runEndText(run.end)) + ")");
+    if (result.verdict != CaseVerdict::Passed)
+        lines.emplace_back("motivo", failureReason(testCase, result));
+    return lines;
 }
 
 } // namespace velmora

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The Italian words for results, the same in the window and in the command. Texts are returned
 // as they are; a caller that writes to a terminal escapes them.
@@ -15,12 +17,29 @@ namespace velmora {
 
 inline constexpr std::string_view kNoStateText =
     "nessuno stato: ogni istruzione ha «*» come stato e come stato futuro";
+inline constexpr std::string_view kEmptyProgramText = "programma vuoto: nessuna istruzione";
 
-// "superata", "nastro errato", "stato errato", "limite di passi", "nessuno stato".
+// "superata", "nastro errato", "stato errato", "testina errata", "limite di passi",
+// "nessuno stato", "programma vuoto".
 std::string_view verdictText(CaseVerdict verdict);
+
+// One character per verdict, for tables: "." passed, a capital letter otherwise.
+char verdictMark(CaseVerdict verdict);
+
+// "Legenda: . superata, N nastro errato, …": every mark with its meaning.
+std::string legendText();
+
+// How a run ended: "fermata", "limite di passi", "nessuno stato", "programma vuoto".
+std::string_view runEndText(RunEnd end);
 
 // "1 passo", "N passi".
 std::string stepsText(std::uint64_t steps);
+
+// "1 punto su N", "N punti su M".
+std::string pointsText(std::uint64_t earned, std::uint64_t total);
+
+// What a case earns with this result: its points when it passed, none otherwise.
+std::uint64_t earnedPoints(const TestCase &testCase, const CaseResult &result);
 
 // A final state or tape as people read it: the name or the symbols, or words in brackets with a
 // space, which no state name and no tape can hold.
@@ -32,7 +51,14 @@ std::string shownTapeText(const std::string &tape);
 // "Prove fermate: " in front when the run was stopped.
 std::string tallyText(std::size_t passed, std::size_t total, std::size_t notRun, bool stopped);
 
-// Why the case failed, with what was expected and what came out, or "superata".
+// Why the case failed, or "superata": every expectation that the run missed, each with what was
+// expected and what came out, or where a run that never halted was cut off.
 std::string failureReason(const TestCase &testCase, const CaseResult &result);
+
+// What a case asked and what the machine did, as labelled lines for a student: the input, the
+// expected tape, state and head that the case checks, the tape, state, head and steps the run
+// left, and the reason when it failed.
+std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase &testCase,
+                                                                  const CaseResult &result);
 
 } // namespace velmora

@@ -1,11 +1,22 @@
 #include "support/testfiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -39,6 +50,34 @@ QStringList split(const char *args)
 const QStringList kClass =
     split("casi.vlmt giusta.vlm sbagliata.vlm ciclo.vlm strana.vlm manca.vlm");
 
+// What xmllint says against the JUnit file's schema; empty when the file is valid.
+QByteArray schemaErrors(const QString &file)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                              QStringLiteral(CLI_JUNIT_SCHEMA), file});
+    if (!xmllint.waitForStarted())
+        qFatal("xmllint is missing: Debian's libxml2-utils has it");
+    xmllint.waitForFinished(60000);
+    return xmllint.exitCode() == 0 ? QByteArray() : xmllint.readAllStandardError();
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    decode(bytes);
+    return !decode.hasError();
+}
+
+// The arguments with every "@" standing for folder.
+QStringList inFolder(const char *args, const QTemporaryDir &folder)
+{
+    QStringList list = split(args);
+    for (QString &arg : list)
+        arg.replace(QLatin1Char('@'), folder.path());
+    return list;
+}
+
 } // namespace
 
 class CliTest : public QObject
@@ -48,6 +87,10 @@ class CliTest : public QObject
 private slots:
     void outputs_data();
     void outputs();
+    void writtenFiles_data();
+    void writtenFiles();
+    void junitValidatesAndTellsEveryCase();
+    void ctrlCReportsWhatWasGradedAndExitsWith130();
     void helpNamesTheCommandsAndTheirOptions();
     void jsonReadsBack();
     void oversizedProgramIsAFailedRowAndTheOthersRun();
@@ -87,7 +130,7 @@ void CliTest::outputs_data()
                                 << "";
     QTest::addRow("limit for cases without their own")
         << split("valuta --csv --passi=10 casi.vlmt ciclo.vlm") << 1 << ""
-        << "\r\nciclo.vlm,zero,limite di passi,10,5,0\r\n"
+        << "\r\nciclo.vlm,zero,limite di passi,10,5,0,0\r\n"
         << "";
     QTest::addRow("unreadable program among good ones")
         << split("valuta casi.vlmt manca.vlm giusta.vlm") << 1 << ""
@@ -123,6 +166,53 @@ void CliTest::outputs_data()
                                      << "Nastro: 1,0\n"
                                      << "";
 
+    // A folder per student: names below the folder, sorted, points and every reason.
+    QTest::addRow("a class in folders") << split("valuta punti.vlmt classe") << 1 << "classe.txt"
+                                        << ""
+                                        << "";
+    QTest::addRow("points in CSV")
+        << split("valuta --csv punti.vlmt classe/mario") << 0 << ""
+        << "file,prova,esito,passi,atteso,ottenuto,punti\r\n"
+           "somma.vlm,11 + 5,superata,86,\"1,0,0,0,0\",\"1,0,0,0,0\",3\r\n"
+        << "";
+    QTest::addRow("points in JSON") << split("valuta --json punti.vlmt classe/giulia") << 1 << ""
+                                    << "\"punteggio\": 0,\n      \"punteggio_massimo\": 6,"
+                                    << "";
+    QTest::addRow("the head in CSV")
+        << split("valuta --csv punti.vlmt classe/giulia") << 1 << ""
+        << "somma.vlm,testina sul primo simbolo,testina errata,3,0,2,0\r\n"
+        << "";
+    QTest::addRow("a file with a program's extension in capitals")
+        << split("valuta punti.vlmt classe/luca") << 1 << ""
+        << "\nes/Somma.VLM  1/3      1/6   N N .\n"
+        << "";
+    QTest::addRow("an empty folder given")
+        << split("valuta punti.vlmt classe/anna") << 1 << ""
+        << "\nclasse/anna/  0/3      0/6   nessun programma: la cartella non contiene file .vlm\n"
+        << "";
+    QTest::addRow("run an empty program") << split("esegui classe/vuoto.vlm") << 1 << ""
+                                          << "Fermata: no, programma vuoto: nessuna istruzione\n"
+                                          << "";
+    QTest::addRow("check an empty program")
+        << split("controlla classe/vuoto.vlm") << 0 << ""
+        << "classe/vuoto.vlm:1:1: avviso: programma vuoto: nessuna istruzione\n"
+        << "";
+    QTest::addRow("check a file that is no text")
+        << split("controlla classe/binario.vlm giusta.vlm") << 2 << ""
+        << ""
+        << "velmora-prova: Impossibile leggere il file \"classe/binario.vlm\": non è un file di "
+           "testo (contiene il byte 0x00)\n";
+    // The results come first; a file that the options ask for and that cannot be written ends
+    // the command as a file that cannot be used does.
+    QTest::addRow("a file to write in a missing folder")
+        << grade("--riepilogo manca/r.csv") << 2 << ""
+        << "Programmi che superano tutte le prove: 1 su 5\n"
+        << "velmora-prova: Impossibile scrivere il file \"manca/r.csv\": cartella inesistente\n";
+    QTest::addRow("a folder as the program to run")
+        << split("esegui classe") << 2 << ""
+        << ""
+        << "velmora-prova: Impossibile leggere il file \"classe\": è una cartella\n";
+
     const auto usage = [](const char *name, const QStringList &args, const char *reason) {
         QTest::addRow("%s", name) << args << 2 << ""
                                   << "" << reason;
@@ -133,7 +223,26 @@ void CliTest::outputs_data()
     usage("no program", split("valuta casi.vlmt"), "almeno un programma");
     usage("json and csv", grade("--json --csv"), "«--json» e «--csv» non vanno insieme");
     usage("no jobs", grade("-j 0"), "«-j» vuole un numero");
-    usage("limit not a number", grade("--passi 1e3"), "«--passi» vuole un numero");
+    usage("limit not a number", grade("--passi 1e3"),
+          "«--passi» vuole un numero intero di passi, scritto con le sole cifre e non oltre "
+          "18446744073709551615: «1e3»");
+    usage("limit too large", grade("--passi 18446744073709551616"),
+          "non oltre 18446744073709551615: «18446744073709551616»");
+    usage("a file named like an option", split("valuta casi.vlmt -giusta.vlm"),
+          "opzione sconosciuta «-g»; se «-giusta.vlm» è un file, va scritto dopo «--», che chiude "
+          "le opzioni: … -- -giusta.vlm");
+    usage("Gradescope and more than one program", grade("--gradescope g.json"),
+          "«--gradescope» scrive i risultati di una sola consegna, come Gradescope ne valuta una "
+          "per volta; qui i programmi sono 5");
+    usage("tape longer than the ring", split("valuta lungo.vlmt giusta.vlm"),
+          "lungo.vlmt:2: «ingresso» occupa 5001 celle: il nastro è un anello di 5000 e le ultime "
+          "coprirebbero le prime\n");
+    usage("NUL in a key", split("valuta nul.vlmt giusta.vlm"),
+          "nul.vlmt:2: chiave sconosciuta «no\\x00pe»: le chiavi sono nome, ingresso, uscita, "
+          "stato, passi, punti, testina\n");
+    usage("input longer than the ring",
+          QStringList{"esegui", "giusta.vlm", "--ingresso", QString(5000, u',') + "1"},
+          "«ingresso» occupa 5001 celle");
     usage("unknown option", grade("--colori"), "opzione sconosciuta «--colori»");
     usage("repeated option", grade("--csv --csv"), "«--csv» compare più di una volta");
     usage("option without its value", split("esegui giusta.vlm --passi"), "vuole un valore");
@@ -143,9 +252,9 @@ void CliTest::outputs_data()
     usage("test file without cases", split("valuta vuoto.vlmt giusta.vlm"),
           "vuoto.vlmt: il file non contiene nessuna prova");
     usage("missing test file", split("valuta manca.vlmt giusta.vlm"),
-          "Impossibile leggere il file \"manca.vlmt\"");
+          "Impossibile leggere il file \"manca.vlmt\": file inesistente\n");
     usage("missing program", split("esegui manca.vlm"),
-          "Impossibile leggere il file \"manca.vlm\"");
+          "Impossibile leggere il file \"manca.vlm\": file inesistente\n");
     usage("two programs to run", split("esegui giusta.vlm ciclo.vlm"), "uno solo");
     usage("input with a semicolon", split("esegui giusta.vlm --ingresso 1;0"), "«;»");
 }
@@ -160,6 +269,8 @@ void CliTest::outputs()
 
     const Run run = prova(args);
     QCOMPARE(run.status, status);
+    // Whatever the names hold, every output is UTF-8.
+    QVERIFY(isUtf8(run.out));
     if (!expected.isEmpty())
         QCOMPARE(run.out, readBytes(QStringLiteral(CLI_EXPECTED_DIR "/") + expected));
     QVERIFY2(run.out.contains(outHolds.toUtf8()), run.out.constData());
@@ -173,6 +284,259 @@ void CliTest::outputs()
     }
 }
 
+// Every row: the arguments, "@" standing for a fresh folder, a file that they write there, and
+// either a file of expected/ that it must equal or a text that it must hold.
+void CliTest::writtenFiles_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("holds");
+
+    QTest::addRow("summary, one row per program") << "valuta punti.vlmt classe --riepilogo @/r.csv"
+                                                  << "r.csv"
+                                                  << "riepilogo.csv"
+                                                  << "";
+    QTest::addRow("Gradescope") << "valuta punti.vlmt classe/luca --gradescope @/results.json"
+                                << "results.json"
+                                << "gradescope.json"
+                                << "";
+    QTest::addRow("Gradescope, a folder without programs")
+        << "valuta punti.vlmt classe/anna --gradescope @/results.json"
+        << "results.json"
+        << ""
+        << "\"status\": \"failed\",\n      \"output\": \"nessun programma: la cartella non "
+           "contiene file .vlm\\n\"";
+    QTest::addRow("feedback: controlla first, then every case")
+        << "valuta punti.vlmt classe --rapporti @/rapporti"
+        << "rapporti/giulia/somma.txt"
+        << "rapporto.txt"
+        << "";
+    QTest::addRow("feedback of a passed program")
+        << "valuta punti.vlmt classe --rapporti @/rapporti"
+        << "rapporti/mario/somma.txt"
+        << ""
+        << "Esito: 3 prove su 3 superate, 6 punti su 6\n\nChe cosa dice velmora-prova controlla: "
+           "nessuna segnalazione.\n\nprova 1 «11 + 5»: superata, 3 punti su 3\n";
+    QTest::addRow("feedback, a folder without programs")
+        << "valuta punti.vlmt classe --rapporti @/rapporti"
+        << "rapporti/anna.txt"
+        << ""
+        << "Il programma non è stato valutato: nessun programma: la cartella non contiene file "
+           ".vlm\n";
+    QTest::addRow("feedback, a file that is no text")
+        << "valuta punti.vlmt classe --rapporti @/rapporti"
+        << "rapporti/binario.txt"
+        << ""
+        << "non è un file di testo (contiene il byte 0x00)\n";
+    QTest::addRow("feedback names that come out the same")
+        << "valuta casi.vlmt giusta.vlm ./giusta.vlm --rapporti @/r"
+        << "r/giusta (2).txt"
+        << ""
+        << "Programma: ./giusta.vlm\n";
+    QTest::addRow("feedback stays inside its folder")
+        << "valuta casi.vlmt ../data/strana.vlm --rapporti @/r"
+        << "r/data/strana.txt"
+        << ""
+        << "  stato ottenuto:   \\xE0\"\\x09\n";
+}
+
+void CliTest::writtenFiles()
+{
+    QFETCH(QString, args);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFETCH(QString, holds);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    const Run run = prova(inFolder(args.toUtf8().constData(), folder));
+    QVERIFY2(run.status == 0 || run.status == 1, run.err.constData());
+    const QByteArray written = readBytes(folder.filePath(file));
+    if (!expected.isEmpty())
+        QCOMPARE(written, readBytes(QStringLiteral(CLI_EXPECTED_DIR "/") + expected));
+    QVERIFY2(written.contains(holds.toUtf8()), written.constData());
+    QVERIFY(isUtf8(written));
+}
+
+// The file validates against the JUnit schema that CI systems follow, and says of each case
+// what the table says.
+void CliTest::junitValidatesAndTellsEveryCase()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString junit = folder.filePath(QStringLiteral("junit.xml"));
+    const Run run = prova(split("valuta punti.vlmt classe strana.vlm --junit") << junit);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(schemaErrors(junit), QByteArray());
+
+    struct Suite
+    {
+        QString name;
+        QString counts; // tests, failures, errors, skipped
+    };
+    struct Case
+    {
+        QString suite;
+        QString classname;
+        QString name;
+        QString outcome; // the element inside the testcase, if any
+        QString type;
+        QString message;
+    };
+    QList<Suite> suites;
+    QList<Case> cases;
+    QXmlStreamReader xml(readBytes(junit));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"testsuite") {
+            suites.append({a.value("name").toString(),
+                           QStringList{a.value("tests").toString(), a.value("failures").toString(),
+                                       a.value("errors").toString(), a.value("skipped").toString()}
+                               .join(u' ')});
+        } else if (xml.name() == u"testcase") {
+            cases.append({suites.last().name,
+                          a.value("classname").toString(),
+                          a.value("name").toString(),
+                          {},
+                          {},
+                          {}});
+        } else if (xml.name() == u"failure" || xml.name() == u"error" || xml.name() == u"skipped") {
+            cases.last().outcome = xml.name().toString();
+            cases.last().type = a.value("type").toString();
+            cases.last().message = a.value("message").toString();
+        }
+    }
+    QCOMPARE(xml.error(), QXmlStreamReader::NoError);
+    // What "controlla" says is each suite's output.
+    QVERIFY(readBytes(junit).contains("<system-out>Programma: giulia/somma.vlm\n"));
+    QVERIFY(readBytes(junit).contains("\ngiulia/somma.vlm:3:6: nota: Nello stato «c» non vale"));
+
+    const Suite expectedSuites[] = {
+        {"anna/", "3 0 3 0"},
+        {"binario.vlm", "3 0 3 0"},
+        {"giulia/somma.vlm", "3 3 0 0"},
+        {"luca/es/Somma.VLM", "3 2 0 0"},
+        {"mario/somma.vlm", "3 0 0 0"},
+        {"vuoto.vlm", "3 3 0 0"},
+        {"strana.vlm", "3 3 0 0"},
+    };
+    QCOMPARE(suites.size(), qsizetype(std::size(expectedSuites)));
+    for (qsizetype i = 0; i < suites.size(); ++i) {
+        QCOMPARE(suites[i].name, expectedSuites[i].name);
+        QCOMPARE(suites[i].counts, expectedSuites[i].counts);
+    }
+    QCOMPARE(cases.size(), 3 * suites.size());
+    const Case expectedCases[] = {
+        {"anna/", "anna", "11 + 5", "error", "nessun programma",
+         "nessun programma: la cartella non contiene file .vlm"},
+        {"binario.vlm", "binario", "prova 3", "error", "errore di lettura",
+         "Impossibile leggere il file \"classe/binario.vlm\": non è un file di testo (contiene il "
+         "byte 0x00)"},
+        {"giulia/somma.vlm", "giulia/somma", "11 + 5", "failure", "nastro errato",
+         "nastro errato: atteso 1,0,0,0,0, ottenuto 1,0,1,1,+,1,0,1; stato errato: atteso 5, "
+         "ottenuto a (1 passo)"},
+        {"giulia/somma.vlm", "giulia/somma", "testina sul primo simbolo", "failure",
+         "testina errata",
+         "testina errata: attesa sulla cella 0, ottenuta sulla cella 2 (3 passi)"},
+        {"luca/es/Somma.VLM", "luca/es/Somma", "prova 3", "", "", ""},
+        {"mario/somma.vlm", "mario/somma", "testina sul primo simbolo", "", "", ""},
+        {"vuoto.vlm", "vuoto", "11 + 5", "failure", "programma vuoto",
+         "programma vuoto: nessuna istruzione"},
+        // A byte that is not UTF-8 as its Windows-1252 character, a tab kept in an attribute.
+        {"strana.vlm", "strana", "prova 3", "failure", "stato errato",
+         "stato errato: atteso 5, ottenuto à\"\t (1 passo)"},
+    };
+    for (const Case &want : expectedCases) {
+        const auto found = std::find_if(cases.begin(), cases.end(), [&](const Case &c) {
+            return c.suite == want.suite && c.name == want.name;
+        });
+        QVERIFY2(found != cases.end(), qPrintable(want.suite + u' ' + want.name));
+        QCOMPARE(found->classname, want.classname);
+        QCOMPARE(found->outcome, want.outcome);
+        QCOMPARE(found->type, want.type);
+        QCOMPARE(found->message, want.message);
+    }
+}
+
+// The command runs with its standard error on a terminal (a pseudo-terminal): it shows its
+// progress there, and the first Ctrl+C while a program runs forever stops the grading.
+void CliTest::ctrlCReportsWhatWasGradedAndExitsWith130()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray outPath = QFile::encodeName(folder.filePath(QStringLiteral("out.txt")));
+    const QByteArray junit = QFile::encodeName(folder.filePath(QStringLiteral("junit.xml")));
+    std::vector<QByteArray> words{VELMORA_PROVA,          "valuta",    "-j1",          "--passi",
+                                  "18446744073709551615", "--junit",   junit,          "casi.vlmt",
+                                  "giusta.vlm",           "ciclo.vlm", "sbagliata.vlm"};
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    char locale[] = "LC_ALL=C";
+    char *envp[] = {locale, nullptr};
+
+    int terminal = -1;
+    int childSide = -1;
+    QCOMPARE(openpty(&terminal, &childSide, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(childSide, STDERR_FILENO) < 0 ||
+            chdir(CLI_DATA_DIR) != 0)
+            _exit(127);
+        execve(argv[0], argv.data(), envp);
+        _exit(127);
+    }
+    close(childSide);
+
+    QByteArray shown;
+    const auto readTerminal = [&](int milliseconds) {
+        pollfd ready{terminal, POLLIN, 0};
+        char buffer[256];
+        if (poll(&ready, 1, milliseconds) > 0) {
+            const ssize_t count = read(terminal, buffer, sizeof buffer);
+            if (count > 0)
+                shown.append(buffer, count);
+        }
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown.contains("1/3 programmi") && waited.elapsed() < 60000)
+        readTerminal(100);
+    QCOMPARE(kill(child, SIGINT), 0);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 120000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            QFAIL("the command did not stop after Ctrl+C");
+        }
+        readTerminal(50);
+    }
+    readTerminal(0);
+    close(terminal);
+
+    QVERIFY2(shown.startsWith("\r1/3 programmi"), shown.constData());
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData()); // the line is cleared again
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 130);
+    const QByteArray out = readBytes(QFile::decodeName(outPath));
+    for (const char *row :
+         {"\ngiusta.vlm     3/3      3/3   . . .\n",
+          "\nciclo.vlm      0/3      0/3   non valutato: valutazione interrotta\n",
+          "\nsbagliata.vlm  0/3      0/3   non valutato: valutazione interrotta\n"})
+        QVERIFY2(out.contains(row), out.constData());
+    QCOMPARE(schemaErrors(QFile::decodeName(junit)), QByteArray());
+    QVERIFY(readBytes(QFile::decodeName(junit))
+                .contains("name=\"ciclo.vlm\" package=\"ciclo.vlm\" id=\"1\""));
+    QCOMPARE(readBytes(QFile::decodeName(junit)).count("<skipped/>"), 6);
+}
+
 void CliTest::helpNamesTheCommandsAndTheirOptions()
 {
     for (const QStringList &args :
@@ -182,9 +546,11 @@ void CliTest::helpNamesTheCommandsAndTheirOptions()
         QCOMPARE(run.err, QByteArray());
         for (const char *text :
              {"velmora-prova esegui PROGRAMMA.vlm", "--ingresso NASTRO",
-              "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm...", "--csv", "-j N", "--passi N",
-              "--json", "--version", "man velmora-prova",
-              "velmora-prova controlla PROGRAMMA.vlm...", "FILE:RIGA:COLONNA: tipo: messaggio"})
+              "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm|CARTELLA...", "--csv", "-j N",
+              "--passi N", "--junit FILE", "--gradescope FILE", "--riepilogo FILE",
+              "--rapporti CARTELLA", "punti (1 se manca) e testina", "dopo «--»", "130", "--json",
+              "--version", "man velmora-prova", "velmora-prova controlla PROGRAMMA.vlm...",
+              "FILE:RIGA:COLONNA: tipo: messaggio"})
             QVERIFY2(run.out.contains(text), text);
     }
     const Run version = prova({QStringLiteral("--version")});
@@ -192,7 +558,8 @@ void CliTest::helpNamesTheCommandsAndTheirOptions()
     QCOMPARE(version.out, QByteArray("velmora-prova " VELMORA_VERSION "\n"));
 }
 
-// The JSON is well-formed, and the bytes that are not UTF-8 come back as U+DC00 + byte.
+// The JSON is well-formed, and the bytes that are not UTF-8 come back as the characters they
+// stand for in Windows-1252.
 void CliTest::jsonReadsBack()
 {
     const Run run = prova(QStringList{QStringLiteral("valuta")} + kClass +
@@ -205,8 +572,7 @@ void CliTest::jsonReadsBack()
     const QJsonObject strange = programs.at(3).toObject();
     QCOMPARE(strange.value(QStringLiteral("file")).toString(), QStringLiteral("strana.vlm"));
     const QJsonObject third = strange.value(QStringLiteral("esiti")).toArray().at(2).toObject();
-    QCOMPARE(third.value(QStringLiteral("stato")).toString(),
-             QString(QChar(0xDCE0)) + QStringLiteral("\"\t"));
+    QCOMPARE(third.value(QStringLiteral("stato")).toString(), QStringLiteral("à\"\t"));
     QCOMPARE(third.value(QStringLiteral("prova")).toString(), QStringLiteral("zero"));
     QVERIFY(programs.at(4).toObject().value(QStringLiteral("errore")).isString());
 }

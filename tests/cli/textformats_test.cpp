@@ -14,23 +14,34 @@ struct Escaped
     std::string json;
     std::string csv;
     std::string terminal;
+    std::string xmlAttribute;
+    std::string xmlContent;
 };
 
 const Escaped kEscaped[] = {
-    {"", "\"\"", "", ""},
-    {"a b", "\"a b\"", "a b", "a b"},
-    {"a,b", "\"a,b\"", "\"a,b\"", "a,b"},
-    {"say \"x\"", "\"say \\\"x\\\"\"", "\"say \"\"x\"\"\"", "say \"x\""},
-    {"a\\b", "\"a\\\\b\"", "a\\b", "a\\b"},
-    {"l1\r\nl2", "\"l1\\r\\nl2\"", "\"l1\r\nl2\"", "l1\\x0D\\x0Al2"},
+    {"", "\"\"", "", "", "", ""},
+    {"a b", "\"a b\"", "a b", "a b", "a b", "a b"},
+    {"a,b", "\"a,b\"", "\"a,b\"", "a,b", "a,b", "a,b"},
+    {"say \"x\"", "\"say \\\"x\\\"\"", "\"say \"\"x\"\"\"", "say \"x\"", "say &quot;x&quot;",
+     "say &quot;x&quot;"},
+    {"a\\b", "\"a\\\\b\"", "a\\b", "a\\b", "a\\b", "a\\b"},
+    {"<a&b>", "\"<a&b>\"", "<a&b>", "<a&b>", "&lt;a&amp;b&gt;", "&lt;a&amp;b&gt;"},
+    {"l1\r\nl2", "\"l1\\r\\nl2\"", "\"l1\r\nl2\"", "l1\\x0D\\x0Al2", "l1&#13;&#10;l2",
+     "l1&#13;\nl2"},
+    // XML 1.0 cannot hold most control characters, not even as references.
     {"\t\x01\x1b[1m\x7f", "\"\\t\\u0001\\u001b[1m\x7f\"", "\t\x01\x1b[1m\x7f",
-     "\\x09\\x01\\x1B[1m\\x7F"},
-    {"Parità €", "\"Parità €\"", "Parità €", "Parità €"},
-    {"\xC2\x85", "\"\xC2\x85\"", "\xC2\x85", "\\xC2\\x85"},
-    // Not UTF-8: a lone byte, a cut sequence, an encoded surrogate.
-    {"x\xE0y", "\"x\\udce0y\"", "x\xE0y", "x\\xE0y"},
-    {"\xC3", "\"\\udcc3\"", "\xC3", "\\xC3"},
-    {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\"", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+     "\\x09\\x01\\x1B[1m\\x7F", "&#9;\\x01\\x1B[1m\x7f", "\t\\x01\\x1B[1m\x7f"},
+    {"\xEF\xBF\xBE", "\"\xEF\xBF\xBE\"", "\xEF\xBF\xBE", "\xEF\xBF\xBE", "\\xEF\\xBF\\xBE",
+     "\\xEF\\xBF\\xBE"},
+    {"Parità €", "\"Parità €\"", "Parità €", "Parità €", "Parità €", "Parità €"},
+    {"\xC2\x85", "\"\xC2\x85\"", "\xC2\x85", "\\xC2\\x85", "\xC2\x85", "\xC2\x85"},
+    // Not UTF-8, a lone byte, a cut sequence, an encoded surrogate: Windows-1252 everywhere but
+    // on a terminal, which shows the bytes.
+    {"x\xE0y", "\"xày\"", "xày", "x\\xE0y", "xày", "xày"},
+    {"\xC3", "\"Ã\"", "Ã", "\\xC3", "Ã", "Ã"},
+    {"\xED\xA0\x80", "\"í\u00A0€\"", "í\u00A0€", "\\xED\\xA0\\x80", "í\u00A0€", "í\u00A0€"},
+    // One of the five bytes that Windows-1252 leaves undefined.
+    {"a\x81", "\"a\\\\x81\"", "a\\x81", "a\\x81", "a\\x81", "a\\x81"},
 };
 
 TEST(TextFormats, EscapeEachOutputByItsRules)
@@ -40,6 +51,8 @@ TEST(TextFormats, EscapeEachOutputByItsRules)
         EXPECT_EQ(jsonString(row.bytes), row.json) << shown;
         EXPECT_EQ(csvField(row.bytes), row.csv) << shown;
         EXPECT_EQ(terminalText(row.bytes), row.terminal) << shown;
+        EXPECT_EQ(xmlAttribute(row.bytes), row.xmlAttribute) << shown;
+        EXPECT_EQ(xmlContent(row.bytes), row.xmlContent) << shown;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -59,15 +60,13 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-// The message names the file by its native path and ends with the system's reason.
+// The message names the file by its native path and gives the reason in Italian.
 void verifyMessage(const FileError &error, const QString &opening, const QString &path,
                    const QString &reason)
 {
-    const QString message = QString::fromUtf8(error.what());
-    const QString head =
-        opening + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ");
-    QVERIFY2(message.startsWith(head) && message.size() > head.size(), qPrintable(message));
-    QVERIFY2(message.endsWith(reason), qPrintable(message));
+    QCOMPARE(QString::fromUtf8(error.what()), opening + QStringLiteral(" \"") +
+                                                  QDir::toNativeSeparators(path) +
+                                                  QStringLiteral("\": ") + reason);
 }
 
 } // namespace
@@ -83,6 +82,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void failedLoadNamesTheFile_data();
     void failedLoadNamesTheFile();
+    void systemReasonsHaveItalianWords_data();
+    void systemReasonsHaveItalianWords();
 
 private:
     QTemporaryDir dir_;
@@ -187,10 +188,14 @@ void ProgramFileTest::failedSaveKeepsTheOldFile_data()
     QTest::addColumn<QString>("reason");
 
     QTest::addRow("write fails half-way")
-        << QStringLiteral("old.vlm") << true << QStringLiteral("File too large");
-    QTest::addRow("folder missing") << QStringLiteral("missing/new.vlm") << false
-                                    << QStringLiteral("No such file or directory");
-    QTest::addRow("target is a folder") << QStringLiteral("folder") << false << QString();
+        << QStringLiteral("old.vlm") << true << QStringLiteral("file troppo grande");
+    QTest::addRow("folder missing")
+        << QStringLiteral("missing/new.vlm") << false << QStringLiteral("cartella inesistente");
+    QTest::addRow("target is a folder")
+        << QStringLiteral("folder") << false << QStringLiteral("è una cartella");
+    QTest::addRow("a file on the way")
+        << QStringLiteral("old.vlm/new.vlm") << false
+        << QStringLiteral("una parte del percorso non è una cartella");
 }
 
 void ProgramFileTest::failedSaveKeepsTheOldFile()
@@ -225,8 +230,17 @@ void ProgramFileTest::failedLoadNamesTheFile_data()
     QTest::addColumn<QByteArray>("file"); // written first; none when null
     QTest::addColumn<QString>("reason");
     QTest::addRow("no such file") << QStringLiteral("absent.vlm") << QByteArray()
-                                  << QStringLiteral("No such file or directory");
-    QTest::addRow("a folder") << QStringLiteral(".") << QByteArray() << QString();
+                                  << QStringLiteral("file inesistente");
+    QTest::addRow("a folder") << QStringLiteral(".") << QByteArray()
+                              << QStringLiteral("è una cartella");
+    QTest::addRow("a file on the way")
+        << QStringLiteral("plain.txt/x.vlm") << QByteArray()
+        << QStringLiteral("una parte del percorso non è una cartella");
+    QTest::addRow("name too long")
+        << QString(300, u'n') << QByteArray() << QStringLiteral("nome troppo lungo");
+    QTest::addRow("a link to itself")
+        << QStringLiteral("loop.vlm") << QByteArray()
+        << QStringLiteral("troppi collegamenti simbolici nel percorso");
     const QString tooLarge = QStringLiteral("supera il limite di 5 MB");
     QTest::addRow("one byte too large")
         << QStringLiteral("large.vlm") << QByteArray(kMaxProgramFileBytes + 1, '\n') << tooLarge;
@@ -249,6 +263,9 @@ void ProgramFileTest::failedLoadNamesTheFile()
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
     const QString path = dir_.filePath(name);
+    writeBytes(dir_.filePath(QStringLiteral("plain.txt")), "x");
+    QFile::link(dir_.filePath(QStringLiteral("loop.vlm")),
+                dir_.filePath(QStringLiteral("loop.vlm")));
     if (!file.isNull())
         writeBytes(path, file);
     try {
@@ -257,6 +274,38 @@ void ProgramFileTest::failedLoadNamesTheFile()
     } catch (const FileError &error) {
         verifyMessage(error, QStringLiteral("Impossibile leggere il file"), path, reason);
     }
+}
+
+// Reasons that a test cannot bring about (root may read anything, the disk is not full), as
+// Qt gives them.
+void ProgramFileTest::systemReasonsHaveItalianWords_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("words");
+    QTest::addRow("permission") << qt_error_string(EACCES) << true << "permesso negato";
+    QTest::addRow("disk full") << qt_error_string(ENOSPC) << true << "spazio esaurito sul disco";
+    QTest::addRow("read-only disk")
+        << qt_error_string(EROFS) << true << "il disco è in sola lettura";
+    QTest::addRow("too many files") << qt_error_string(EMFILE) << false << "troppi file aperti";
+    QTest::addRow("disk error") << qt_error_string(EIO) << false
+                                << "errore di lettura o scrittura del disco";
+    QTest::addRow("missing, reading") << qt_error_string(ENOENT) << false << "file inesistente";
+    QTest::addRow("missing, writing") << qt_error_string(ENOENT) << true << "cartella inesistente";
+    QTest::addRow("an existing file that cannot be written")
+        << "Existing file /a/b.vlm is not writable" << true
+        << "il file esistente non si può scrivere";
+    QTest::addRow("a reason without words of its own")
+        << "supera il limite di 5 MB" << false << "supera il limite di 5 MB";
+}
+
+void ProgramFileTest::systemReasonsHaveItalianWords()
+{
+    QFETCH(QString, reason);
+    QFETCH(bool, writing);
+    QFETCH(QString, words);
+    QCOMPARE(italianReason(writing ? FileError::Action::Write : FileError::Action::Read, reason),
+             words);
 }
 
 } // namespace velmora

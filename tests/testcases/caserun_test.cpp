@@ -168,11 +168,31 @@ const CaseSemantics kSemantics[] = {
      {"", "", {}, "", {}},
      kPassed,
      {RunEnd::Halted, 1, "", "1", 1}},
-    {"NoProgramHaltsWithoutState",
+    {"EmptyProgramHasNoStateToStartFrom",
      "",
-     {"", "1", "1", "s", {}},
+     {"", "1", "1", {}, {}},
+     CaseVerdict::EmptyProgram,
+     {RunEnd::EmptyProgram, 0, std::nullopt, "1", 0}},
+    {"TapeLineAloneIsAnEmptyProgram",
+     "I=1,0\n(s,1,t,1 >)",
+     {"", "1", "1", {}, {}},
+     CaseVerdict::EmptyProgram,
+     {RunEnd::EmptyProgram, 0, std::nullopt, "1", 0}},
+    {"HeadChecked",
+     "(s,_,t,1,<)",
+     {"", "", "1", "t", {}, {}, -1},
+     kPassed,
+     {RunEnd::Halted, 1, "t", "1", -1}},
+    {"WrongHead",
+     "(s,_,t,1,<)",
+     {"", "", "1", "t", {}, {}, 0},
+     CaseVerdict::WrongHead,
+     {RunEnd::Halted, 1, "t", "1", -1}},
+    {"WrongStateComesBeforeWrongHead",
+     "(s,_,t,1,<)",
+     {"", "", {}, "u", {}, {}, 0},
      CaseVerdict::WrongState,
-     {RunEnd::Halted, 0, std::nullopt, "1", 0}},
+     {RunEnd::Halted, 1, "t", "1", -1}},
     {"NoStateToStartIn",
      "(*,_,*,1,>)",
      {"", "", "", {}, {}},
@@ -257,7 +277,7 @@ TEST(CaseRun, LeavesTheProgramAsItWas)
     EXPECT_EQ(program.currentStateName(), "s");
 }
 
-TEST(FailureReason, SaysWhatWasExpectedAndWhatCameOut)
+TEST(FailureReason, SaysEverythingThatIsWrong)
 {
     const struct
     {
@@ -269,15 +289,74 @@ TEST(FailureReason, SaysWhatWasExpectedAndWhatCameOut)
          {"", "1", "1", {}, {}},
          "nastro errato: atteso 1, ottenuto (tutto bianco) (1 passo)"},
         {"(s,1,t,_,>)", {"", "1", "", "u", {}}, "stato errato: atteso u, ottenuto t (1 passo)"},
-        {"", {"", "1", {}, "s", {}}, "stato errato: atteso s, ottenuto (nessuno stato) (0 passi)"},
-        {"(s,_,s,1,>)", {"", "", "1", {}, 3}, "limite di 3 passi raggiunto"},
+        {"(s,1,t,_,>)",
+         {"", "1", "0", "u", {}, {}, 0},
+         "nastro errato: atteso 0, ottenuto (tutto bianco); stato errato: atteso u, ottenuto t; "
+         "testina errata: attesa sulla cella 0, ottenuta sulla cella 1 (1 passo)"},
+        {"(s,1,t,_,>)",
+         {"", "1", "", {}, {}, {}, -2},
+         "testina errata: attesa sulla cella -2, ottenuta sulla cella 1 (1 passo)"},
+        {"(s,1,t,2,>)\n(t,_,t,3,>)",
+         {"", "1", "", {}, 3},
+         "limite di 3 passi raggiunto, nello stato t con il nastro 2,3,3"},
+        {"(s,_,s,_,>)",
+         {"", "", "", {}, 0},
+         "limite di 0 passi raggiunto, nello stato s con il nastro (tutto bianco)"},
         {"(*,_,*,1,>)", {"", "", "1", {}, {}}, std::string(kNoStateText)},
+        {"", {"", "1", {}, "s", {}}, "programma vuoto: nessuna istruzione"},
         {"(s,1,t,_,>)", {"", "1", "_", "t", {}}, "superata"},
     };
     for (const auto &row : rows) {
         const CaseResult result = runCase(compiled(row.program), row.testCase);
         EXPECT_EQ(failureReason(row.testCase, result), row.reason) << row.program;
     }
+}
+
+TEST(EarnedPoints, APassedCaseEarnsItsPointsAFailedOneNone)
+{
+    const Macchina program = compiled("(s,1,t,_,>)");
+    const struct
+    {
+        TestCase testCase;
+        std::uint64_t earned;
+    } rows[] = {
+        {{"", "1", "", {}, {}}, 1},
+        {{"", "1", "", {}, {}, 7}, 7},
+        {{"", "1", "", {}, {}, 0}, 0},
+        {{"", "1", "1", {}, {}, 7}, 0},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(earnedPoints(row.testCase, runCase(program, row.testCase)), row.earned)
+            << ::testing::PrintToString(row.testCase.punti);
+    EXPECT_EQ(pointsText(1, 3), "1 punto su 3");
+    EXPECT_EQ(pointsText(0, 1), "0 punti su 1");
+}
+
+TEST(CaseDetails, ShowWhatWasAskedAndWhatTheMachineDid)
+{
+    using Lines = std::vector<std::pair<std::string_view, std::string>>;
+    const Macchina program = compiled("(s,1,t,0,>)");
+    const TestCase failed{"", "1,", "_,1", "t", {}, {}, 0};
+    EXPECT_EQ(caseDetails(failed, runCase(program, failed)),
+              (Lines{{"ingresso", "1,"},
+                     {"nastro atteso", "1"},
+                     {"stato atteso", "t"},
+                     {"testina attesa", "0"},
+                     {"nastro ottenuto", "0"},
+                     {"stato ottenuto", "t"},
+                     {"testina ottenuta", "1"},
+                     {"passi", "1 (fermata)"},
+                     {"motivo", "nastro errato: atteso 1, ottenuto 0; testina errata: attesa sulla "
+                                "cella 0, ottenuta sulla cella 1 (1 passo)"}}));
+    // Only what the case checks is expected; a passed case has no reason.
+    const TestCase passed{"", "", {}, "s", 5};
+    EXPECT_EQ(caseDetails(passed, runCase(program, passed)),
+              (Lines{{"ingresso", "(tutto bianco)"},
+                     {"stato atteso", "s"},
+                     {"nastro ottenuto", "(tutto bianco)"},
+                     {"stato ottenuto", "s"},
+                     {"testina ottenuta", "0"},
+                     {"passi", "0 (fermata)"}}));
 }
 
 TEST(TallyText, CountsInItalian)

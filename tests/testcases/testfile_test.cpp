@@ -15,10 +15,13 @@ void PrintTo(const TestCase &c, std::ostream *os)
     };
     *os << "{nome " << ::testing::PrintToString(c.nome) << ", ingresso "
         << ::testing::PrintToString(c.ingresso) << ", uscita " << optional(c.uscita) << ", stato "
-        << optional(c.stato) << ", passi " << optional(c.passi) << "}";
+        << optional(c.stato) << ", passi " << optional(c.passi) << ", punti " << optional(c.punti)
+        << ", testina " << optional(c.testina) << "}";
 }
 
 namespace {
+
+using namespace std::string_literals;
 
 struct ReadCase
 {
@@ -53,6 +56,16 @@ const ReadCase kReadCases[] = {
     {"LargestLimit",
      "ingresso: 1\nstato: a\npassi: 18446744073709551615",
      {{"", "1", {}, "a", 18446744073709551615u}}},
+    {"PointsAndHead",
+     "testina: -1\npunti: 0\ningresso: 1\nstato: a\n\ningresso: 1\nstato: a\npunti: 1000000\n"
+     "testina: 2500\n\ningresso: 1\nstato: a\ntestina: -2499\n",
+     {{"", "1", {}, "a", {}, 0, -1},
+      {"", "1", {}, "a", {}, 1000000, 2500},
+      {"", "1", {}, "a", {}, {}, -2499}}},
+    // A "," at the end adds no cell.
+    {"TapesAsLongAsTheRing",
+     "ingresso: 1" + std::string(5000, ',') + "\nuscita:" + std::string(4999, ',') + "1\n",
+     {{"", "1" + std::string(5000, ','), std::string(4999, ',') + "1", {}, {}}}},
 };
 
 void PrintTo(const ReadCase &row, std::ostream *os)
@@ -97,6 +110,25 @@ const BadFile kBadFiles[] = {
     {"SemicolonInInput", "ingresso: 1;2\nstato: a\n", 1, "«;»"},
     {"SemicolonInOutput", "ingresso: 1\nuscita: 1;2\n", 2, "«;»"},
     {"InputWrittenAsTapeLine", "stato: a\ningresso: I = 1,0\n", 2, "«I=»"},
+    {"InputLongerThanTheRing", "stato: a\ningresso: " + std::string(5000, ',') + "1\n", 2,
+     "«ingresso» occupa 5001 celle: il nastro è un anello di 5000"},
+    {"OutputLongerThanTheRing", "ingresso: 1\nuscita: 1" + std::string(5000, ',') + "_\n", 2,
+     "«uscita» occupa 5001 celle"},
+    {"PointsNegative", "ingresso: 1\nstato: a\npunti: -1\n", 3,
+     "«punti» vuole un numero intero di punti, scritto con le sole cifre e non oltre 1000000: "
+     "«-1»"},
+    {"PointsTooMany", "ingresso: 1\nstato: a\npunti: 1000001\n", 3, "non oltre 1000000"},
+    {"PointsEmpty", "ingresso: 1\nstato: a\npunti:\n", 3, "«punti»"},
+    {"HeadPastTheRing", "ingresso: 1\nstato: a\ntestina: 2501\n", 3,
+     "«testina» vuole il numero di una cella, da -2499 a 2500"},
+    {"HeadBeforeTheRing", "ingresso: 1\nstato: a\ntestina: -2500\n", 3, "«testina»"},
+    {"HeadWithSign", "ingresso: 1\nstato: a\ntestina: +3\n", 3, "«testina»"},
+    {"HeadNotANumber", "ingresso: 1\nstato: a\ntestina: prima\n", 3, "«prima»"},
+    {"UnknownKeyListsTheKeys", "ingresso: 1\nfermata: no\n", 2,
+     "«fermata»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina"},
+    // The reason quotes the bytes as they are, past a NUL too.
+    {"NulInAKeyKeepsTheReasonWhole", "ingresso: 1\nno\0pe: 1\n"s, 2,
+     "chiave sconosciuta «no\0pe»: le chiavi sono"s},
 };
 
 void PrintTo(const BadFile &row, std::ostream *os)
@@ -115,8 +147,7 @@ TEST_P(BadTestFile, NamesTheLine)
     } catch (const TestFileError &e) {
         EXPECT_EQ(e.line(), GetParam().line);
         EXPECT_NE(e.reason().find(GetParam().reasonHolds), std::string::npos) << e.reason();
-        EXPECT_EQ(std::string(e.what()),
-                  "riga " + std::to_string(GetParam().line) + ": " + e.reason());
+        EXPECT_EQ(e.message(), "riga " + std::to_string(GetParam().line) + ": " + e.reason());
     }
 }
 
@@ -126,17 +157,19 @@ INSTANTIATE_TEST_SUITE_P(Format, BadTestFile, ::testing::ValuesIn(kBadFiles),
 TEST(WriteTestFile, WritesTheKeysInOrderAndLeavesOutWhatIsAbsent)
 {
     const std::vector<TestCase> cases{{"11 + 5", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", std::nullopt},
-                                      {"", "", "", "", 1000},
-                                      {"", " 1, 0\t", std::nullopt, "a", std::nullopt}};
-    EXPECT_EQ(writeTestFile(cases), "nome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\nuscita: 1,0,0,0,0\n"
-                                    "stato: 5\n\ningresso:\nuscita:\nstato:\npassi: 1000\n\n"
-                                    "ingresso: 1, 0\nstato: a\n");
+                                      {"", "", "", "", 1000, 0, -3},
+                                      {"", " 1, 0\t", std::nullopt, "a", std::nullopt, 5}};
+    EXPECT_EQ(writeTestFile(cases),
+              "nome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\nuscita: 1,0,0,0,0\n"
+              "stato: 5\n\ningresso:\nuscita:\nstato:\npassi: 1000\n"
+              "punti: 0\ntestina: -3\n\ningresso: 1, 0\nstato: a\npunti: 5\n");
 }
 
 TEST(WriteTestFile, ReadsBackAsTheSameCases)
 {
-    const std::string text = "# heading\nnome: x\n\tpassi: 7\ningresso: a, b\nstato: q\n\n\n"
-                             "uscita: _,1\ningresso:\n\nnome:\ningresso: \xE0\xFF\nstato:\n";
+    const std::string text =
+        "# heading\nnome: x\n\tpassi: 7\ningresso: a, b\nstato: q\n\n\n"
+        "uscita: _,1\ningresso:\ntestina: 0\npunti: 3\n\nnome:\ningresso: \xE0\xFF\nstato:\n";
     const auto cases = readTestFile(text);
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_EQ(readTestFile(writeTestFile(cases)), cases);
@@ -154,6 +187,8 @@ TEST(WriteTestFile, RefusesWhatCouldNotBeReadBack)
         {{"", "1", std::nullopt, "s\n", std::nullopt}, "una riga sola"},
         {{"", "1;2", std::nullopt, "s", std::nullopt}, "«;»"},
         {{"", "1", std::nullopt, std::nullopt, 5}, "né «uscita» né «stato»"},
+        {{"", "1", "1", std::nullopt, std::nullopt, kMaxPoints + 1}, "non oltre 1000000"},
+        {{"", "1", "1", std::nullopt, std::nullopt, std::nullopt, 2501}, "«testina»"},
     };
     const TestCase good{"", "1", "1", std::nullopt, std::nullopt};
     for (const auto &row : rows) {
@@ -210,6 +245,10 @@ TEST(ValueProblem, TellsWhatAValueCannotBe)
         {CaseKey::Uscita, "1;0", "«;»"},
         {CaseKey::Stato, "I=1;", ""},
         {CaseKey::Nome, "a\nb", "una riga sola"},
+        {CaseKey::Punti, "0", ""},
+        {CaseKey::Punti, "2 punti", "«punti» vuole un numero intero di punti"},
+        {CaseKey::Testina, "-0", ""},
+        {CaseKey::Testina, "3\n", "una riga sola"},
     };
     for (const auto &row : rows) {
         const auto problem = valueProblem(row.key, row.value);

@@ -144,7 +144,7 @@ void TestCasesPage::loadCases(const QString &path)
         cases = readCommentedTestFile(LoadFromFile(path));
     } catch (const TestFileError &error) {
         showMessage(QStringLiteral("Impossibile caricare %1: %2")
-                        .arg(fileNameOf(path), QString::fromUtf8(error.what())),
+                        .arg(fileNameOf(path), QString::fromUtf8(error.message())),
                     true);
         return;
     } catch (const FileError &error) {

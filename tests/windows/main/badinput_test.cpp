@@ -102,18 +102,18 @@ private Q_SLOTS:
         const QString unreadable = QStringLiteral("Impossibile leggere il file \"%1\": ");
         const QString unwritable = QStringLiteral("Impossibile scrivere il file \"%1\": ");
         QTest::addRow("load without read permission")
-            << Action::Load << "locked.vlm" << unreadable + "Permission denied";
+            << Action::Load << "locked.vlm" << unreadable + "permesso negato";
         QTest::addRow("load 50 MB")
             << Action::Load << "large.vlm" << unreadable + "supera il limite di 5 MB";
         QTest::addRow("load a folder") << Action::Load << "folder.vlm" << QString();
         QTest::addRow("save a folder") << Action::Save << "folder.vlm" << QString();
         QTest::addRow("save into a missing folder")
-            << Action::Save << "missing/new.vlm" << unwritable + "No such file or directory";
+            << Action::Save << "missing/new.vlm" << unwritable + "cartella inesistente";
         QTest::addRow("save a new file into a read-only folder")
-            << Action::Save << "read-only/new.vlm" << unwritable + "Permission denied";
+            << Action::Save << "read-only/new.vlm" << unwritable + "permesso negato";
         QTest::addRow("save over a file in a read-only folder")
             << Action::Save << "read-only/old.vlm"
-            << unwritable + "Existing file %1 is not writable";
+            << unwritable + "il file esistente non si può scrivere";
     }
 
     void aFileThatCannotBeTakenIsRefusedAndNothingIsLost()

@@ -149,7 +149,7 @@ private Q_SLOTS:
             {"✓ superata", kPassedFill, "22"},
             {"✗ nastro errato: atteso 1,1, ottenuto 1,0 (19 passi)", kFailedFill, "19"},
             {"✗ stato errato: atteso 4, ottenuto 5 (19 passi)", kFailedFill, "19"},
-            {"✗ limite di 3 passi raggiunto", kFailedFill, "3"},
+            {"✗ limite di 3 passi raggiunto, nello stato 0 con il nastro 1,+,1", kFailedFill, "3"},
             {"⚠ non eseguita: «passi» vuole un numero intero di passi, scritto con le sole cifre "
              "e non oltre 18446744073709551615: «tanti»",
              kNotRunFill, ""},
@@ -255,15 +255,20 @@ private Q_SLOTS:
         QTest::addRow("Carica prove")
             << false << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi";
+               "nome, ingresso, uscita, stato, passi, punti, testina";
         QTest::addRow("beside the program")
             << true << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi";
+               "nome, ingresso, uscita, stato, passi, punti, testina";
         QTest::addRow("no expectation")
             << false << QByteArray("\n\nnome: a\ningresso: 1\n")
             << "Impossibile caricare «x.vlmt»: riga 3: la prova non ha né «uscita» né «stato»: ne "
                "serve almeno una";
+        // The message goes on past a NUL in the file.
+        QTest::addRow("NUL in a key")
+            << false << QByteArray("ingresso: 1\nno\0pe: a\n", 21)
+            << QString("Impossibile caricare «x.vlmt»: riga 2: chiave sconosciuta «no") + QChar(0) +
+                   "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina";
     }
 
     void aMalformedFileLoadsNothingAndTellsItsLineOnThePage()
