@@ -324,19 +324,48 @@ void RunHistory::addCheckpoint()
     }
 }
 
-// Keeps the newer half of the records: the earliest checkpoint from their middle on, or a new
-// one of the present configuration, becomes the earliest point kept.
+// Keeps the newer half of the records: where they start becomes the earliest point kept. The
+// checkpoints may all lie before it, far apart after a long run, so one is made there.
 void RunHistory::forgetOldest()
 {
     const std::uint64_t middle = log_.recordStart(log_.records() / 2);
-    auto kept = std::find_if(checkpoints_.begin(), checkpoints_.end(),
-                             [middle](const Checkpoint &c) { return c.position >= middle; });
-    if (kept == checkpoints_.end()) {
-        checkpoints_.push_back(checkpointHere());
-        kept = checkpoints_.end() - 1;
-    }
+    // The first checkpoint lies before the second record's start, so before the middle.
+    const auto after = std::find_if(checkpoints_.begin(), checkpoints_.end(),
+                                    [middle](const Checkpoint &c) { return c.position > middle; });
+    const auto kept = std::prev(after);
+    if (kept->position != middle)
+        *kept = checkpointAt(*kept, middle);
     checkpoints_.erase(checkpoints_.begin(), kept);
-    log_.forgetBefore(checkpoints_.front().position);
+    log_.forgetBefore(middle);
+}
+
+RunHistory::Checkpoint RunHistory::checkpointAt(const Checkpoint &from, std::uint64_t position)
+{
+    const Macchina::Snapshot present = machine_.snapshot();
+    machine_.restore(*from.configuration);
+    Checkpoint made{from.point, from.steps, from.position, nullptr};
+    // Each visit ends where a repetition of a record ends, so the replay stops at position.
+    log_.replay(from.position, [&](std::uint64_t steps, const Change *change) {
+        if (made.position == position)
+            return false;
+        for (std::uint64_t i = 0; i < steps; ++i)
+            replayStep(machine_);
+        made.point += steps;
+        made.steps += steps;
+        made.position += steps;
+        if (change) {
+            apply(machine_, *change);
+            ++made.position;
+            if (change->kind != Change::Kind::ViewRotate)
+                ++made.point;
+        }
+        return true;
+    });
+    if (made.position != position)
+        throw std::logic_error("the replay passed the position of the checkpoint");
+    made.configuration = std::make_unique<const Macchina::Snapshot>(machine_.snapshot());
+    machine_.restore(present);
+    return made;
 }
 
 bool RunHistory::forEachTraceRow(std::uint64_t maxRows,

@@ -28,7 +28,8 @@ struct HistoryLimits
     std::size_t maxCheckpoints = 512;
     // Records of the changes made by hand and by the tape view. Steps alone make next to none;
     // a view that turns the tape at irregular moments makes one each time. Beyond this many, the
-    // oldest half of the run is forgotten, and stepping back ends at the earliest point kept.
+    // oldest half of the records is forgotten, and stepping back ends at the earliest point kept,
+    // where the newer half starts.
     std::size_t maxRecords = std::size_t{1} << 20;
 };
 
@@ -171,6 +172,9 @@ private:
     Checkpoint checkpointHere() const;
     void addCheckpoint();
     void forgetOldest();
+    // A checkpoint at position, where a record starts after from: the machine replays the
+    // changes between them and is then put back as it stands.
+    Checkpoint checkpointAt(const Checkpoint &from, std::uint64_t position);
     // Brings the machine to point_ from the latest checkpoint, refilling the recent records.
     void replayToPoint();
 
