@@ -1,4 +1,5 @@
 #include "denseloop.h"
+#include "machine/cyclewatch.h"
 #include "machine/diagnostics.h"
 #include "machine/macchina.h"
 #include "machine/runhistory.h"
@@ -38,7 +39,9 @@ std::string unreachableInstructions(int count)
     return text;
 }
 
-void runCounter(benchmark::State &state, int unreachable)
+// step(machine) makes one step.
+template<typename Step>
+void runCounter(benchmark::State &state, int unreachable, Step step)
 {
     Macchina m;
     m.CompilaProgramma(unreachableInstructions(unreachable) + std::string(kCounter));
@@ -46,7 +49,7 @@ void runCounter(benchmark::State &state, int unreachable)
     m.selectState(
         static_cast<std::size_t>(std::find(stati.begin(), stati.end(), "right") - stati.begin()));
     for (auto _ : state) {
-        if (m.step() != StepOutcome::Applied) {
+        if (step(m) != StepOutcome::Applied) {
             state.SkipWithError("the counter halted");
             break;
         }
@@ -54,27 +57,43 @@ void runCounter(benchmark::State &state, int unreachable)
     }
 }
 
+StepOutcome plainStep(Macchina &m)
+{
+    return m.step();
+}
+
 void BM_StepCounter(benchmark::State &state)
 {
-    runCounter(state, 0);
+    runCounter(state, 0, plainStep);
 }
 BENCHMARK(BM_StepCounter);
 
 void BM_StepCounter1000(benchmark::State &state)
 {
-    runCounter(state, 1000);
+    runCounter(state, 1000, plainStep);
 }
 BENCHMARK(BM_StepCounter1000);
+
+// The counter, whose period is far beyond any run, watched for a cycle at every step.
+void BM_StepCounterWatched(benchmark::State &state)
+{
+    CycleWatch watch;
+    runCounter(state, 0, [&watch](Macchina &m) { return watch.step(m); });
+    if (watch.cycle())
+        state.SkipWithError("the counter was reported in a cycle");
+}
+BENCHMARK(BM_StepCounterWatched);
 
 using bench::BM_ReferenceDenseLoop;
 BENCHMARK(BM_ReferenceDenseLoop);
 
 // "Fino alla fine": the counter run in slices, as the window runs it between its events, with
-// every step recorded in the history.
+// every step recorded in the history and watched for a cycle.
 void BM_RunToEnd(benchmark::State &state)
 {
     constexpr std::uint64_t kSlice = 1 << 20;
     RunHistory history;
+    history.watchCycles(true);
     history.compile(kCounter);
     while (state.KeepRunningBatch(kSlice)) {
         if (history.run(kSlice).applied != kSlice) {
@@ -84,6 +103,50 @@ void BM_RunToEnd(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RunToEnd);
+
+// A machine that loops from step 1,000,000 with a period of 1,000,000 steps. In each cell it
+// passes through 200 states and then moves right, so a turn of the ring takes 1,000,000 steps.
+// It starts in p1 on the mark "e" and walks the states p1 ... p199, p0 once round; p0 finding
+// the mark enters the states q0 ... q199, which walk the same way and never write, so the mark
+// comes back under the head, in q0, every turn.
+std::string prefixedLoop()
+{
+    constexpr int kStatesPerCell = 200;
+    std::string text = "I=e\n";
+    const auto walk = [&text](char name, int first) {
+        for (int k = 0; k < kStatesPerCell; ++k) {
+            const int i = (first + k) % kStatesPerCell;
+            const std::string from = name + std::to_string(i);
+            const std::string to = name + std::to_string((i + 1) % kStatesPerCell);
+            const char *move = i == kStatesPerCell - 1 ? ">" : "-";
+            for (const char *symbol : {"e", "_"}) {
+                const bool entry = name == 'p' && i == 0 && symbol[0] == 'e';
+                text += "(" + from + "," + symbol + "," + (entry ? "q0" : to) + "," + symbol + "," +
+                        (entry ? "-" : move) + ")\n";
+            }
+        }
+    };
+    walk('p', 1);
+    walk('q', 0);
+    return text;
+}
+
+// From the compile to the cycle confirmed, its start and period found, in "Fino alla fine".
+void BM_FindCycle(benchmark::State &state)
+{
+    const std::string program = prefixedLoop();
+    RunHistory history;
+    history.watchCycles(true);
+    for (auto _ : state) {
+        history.compile(program);
+        const RunResult result = history.run(UINT64_MAX);
+        if (!result.inCycle || history.cycle() != Cycle{1'000'000, 1'000'000}) {
+            state.SkipWithError("the cycle was not found as it is");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FindCycle)->Unit(benchmark::kMillisecond);
 
 // Steps back over steps just made, which the history takes back from its recent records.
 void BM_StepBackRecent(benchmark::State &state)
@@ -269,6 +332,8 @@ int main(int argc, char **argv)
         {
             {"BM_StepCounter", "BM_ReferenceDenseLoop", Quantity::Rate, Bound::AtLeast, 1.0 / 3},
             {"BM_StepCounter1000", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
+            {"BM_StepCounterWatched", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.75},
+            {"BM_FindCycle", "BM_StepCounter", Quantity::Time, Bound::AtMost, 8e6},
             {"BM_Rotate", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_Compile100k", "BM_Compile10k", Quantity::Time, Bound::AtMost, 15.0},
             {"BM_RunToEnd", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},

@@ -136,7 +136,8 @@ bool Macchina::stepApplies() const
     return !istruzioni_.empty() && stepMatch() != TransitionIndex::kNoMatch;
 }
 
-StepOutcome Macchina::step()
+template<typename Report>
+StepOutcome Macchina::applyStep(Report report)
 {
     if (istruzioni_.empty())
         return StepOutcome::NoProgram;
@@ -149,11 +150,27 @@ StepOutcome Macchina::step()
     const Action &action = actions_[match];
     if (action.nextState >= 0)
         currentState_ = static_cast<std::size_t>(action.nextState);
-    ring_[ringIndex(testina_)] = action.written;
+    SymbolPool::Id &cell = ring_[ringIndex(testina_)];
+    const SymbolPool::Id read = cell;
+    cell = action.written;
     testina_ += action.move;
     if (testina_ >= kTapeCells)
         testina_ -= kTapeCells;
+    report(read, action);
     return StepOutcome::Applied;
+}
+
+StepOutcome Macchina::step()
+{
+    return applyStep([](SymbolPool::Id, const Action &) {});
+}
+
+StepOutcome Macchina::step(StepEffect &effect)
+{
+    return applyStep([&](SymbolPool::Id read, const Action &action) {
+        effect = {read, action.written, cellId(testina_),
+                  action.move == 0 ? 0 : (action.move == 1 ? 1 : -1)};
+    });
 }
 
 Macchina::Snapshot Macchina::snapshot() const

@@ -31,6 +31,16 @@ enum class StepOutcome {
     Halted,    // no instruction matched: the run flag was cleared
 };
 
+// What an applied step did to the tape, as symbol ids, for a watch that follows the tape without
+// reading it whole.
+struct StepEffect
+{
+    SymbolPool::Id read;    // the cell under the head before the step
+    SymbolPool::Id written; // the same cell afterwards
+    SymbolPool::Id reached; // the cell under the head after the move
+    int move;               // 1 to the right, -1 to the left, 0
+};
+
 // A single-tape Turing machine: the compiled program, the ring of 5000 cells with its head,
 // the current state and the run flag. Cells are read back as the texts that were written.
 class Macchina
@@ -67,6 +77,8 @@ public:
     // One step: new state, write, move. Throws MachineError when instructions exist but no
     // state is current, and then changes nothing.
     StepOutcome step();
+    // The same step, telling effect what it did when it applied an instruction.
+    StepOutcome step(StepEffect &effect);
     // Whether step() would apply an instruction now, without taking it. Throws like step().
     bool stepApplies() const;
     // The first instruction that applies now, Istruzioni().size() when none does, or nothing
@@ -134,6 +146,9 @@ private:
     std::size_t requireCurrentState() const;
     // The instruction that the step applies in the current state, or kNoMatch.
     std::uint32_t stepMatch() const;
+    // step(); report(read, action) after an applied step, with the id that the written cell held.
+    template<typename Report>
+    StepOutcome applyStep(Report report);
     std::size_t ringIndex(int cell) const
     {
         const int i = origin_ + cell;

@@ -68,6 +68,22 @@ std::string_view asShown(const std::string &cell)
     return cell.empty() ? kBlank : std::string_view(cell);
 }
 
+// How run() steps the machine: as it is, or watched for a cycle, at which the run stops.
+struct PlainSteps
+{
+    Macchina &machine;
+    StepOutcome step() { return machine.step(); }
+    static bool stopped() { return false; }
+};
+
+struct WatchedSteps
+{
+    Macchina &machine;
+    CycleWatch &watch;
+    StepOutcome step() { return watch.step(machine); }
+    bool stopped() const { return watch.cycle().has_value(); }
+};
+
 // The cell of the ring under the head, which no rotation changes.
 int ringCell(const Macchina::HeadSnapshot &at)
 {
@@ -115,6 +131,7 @@ RunHistory RunHistory::takeRun()
     RunHistory run(limits_);
     std::swap(*this, run);
     machine_ = run.machine_;
+    watching_ = run.watching_;
     reset();
     return run;
 }
@@ -130,12 +147,19 @@ void RunHistory::reset()
     halt_.reset();
     startCell_ = ringCell(machine_.headSnapshot());
     addCheckpoint();
+    watch_.restart();
+}
+
+void RunHistory::watchCycles(bool on)
+{
+    watching_ = on;
+    watch_.restart(steps_);
 }
 
 StepOutcome RunHistory::step()
 {
     const Macchina::HeadSnapshot before = machine_.headSnapshot();
-    const StepOutcome outcome = machine_.step();
+    const StepOutcome outcome = watching_ ? watch_.step(machine_) : machine_.step();
     if (outcome == StepOutcome::Applied) {
         remember(point_ + 1, before);
         log_.addSteps(1);
@@ -149,22 +173,33 @@ StepOutcome RunHistory::step()
 
 RunResult RunHistory::run(std::uint64_t maxSteps, std::optional<HeadRange> view)
 {
-    if (view)
-        return runSteps(maxSteps, [range = *view](int head) { return range.rotationFor(head); });
-    return runSteps(maxSteps, [](int) { return 0; });
+    if (watching_)
+        return runWith(maxSteps, view, WatchedSteps{machine_, watch_});
+    return runWith(maxSteps, view, PlainSteps{machine_});
 }
 
-template<typename ViewTurn>
-RunResult RunHistory::runSteps(std::uint64_t maxSteps, ViewTurn viewTurn)
+template<typename Steps>
+RunResult RunHistory::runWith(std::uint64_t maxSteps, const std::optional<HeadRange> &view,
+                              Steps steps)
+{
+    if (view)
+        return runSteps(maxSteps, steps,
+                        [range = *view](int head) { return range.rotationFor(head); });
+    return runSteps(maxSteps, steps, [](int) { return 0; });
+}
+
+template<typename Steps, typename ViewTurn>
+RunResult RunHistory::runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn)
 {
     RunResult result;
+    result.inCycle = steps.stopped();
     StepOutcome outcome = StepOutcome::Applied;
     Macchina::HeadSnapshot *const recent = recent_.data();
     const std::uint64_t mask = recent_.size() - 1;
-    while (result.applied < maxSteps && outcome == StepOutcome::Applied) {
-        // Slices end on the points where checkpoints are due, and after a step that the view
-        // follows with a turn. Only the very first step can throw (no current state), before
-        // anything has changed.
+    while (result.applied < maxSteps && outcome == StepOutcome::Applied && !result.inCycle) {
+        // Slices end on the points where checkpoints are due, after a step that the view follows
+        // with a turn, and at a cycle found. Only the very first step can throw (no current
+        // state), before anything has changed.
         const std::uint64_t slice =
             std::min(maxSteps - result.applied, spacing_ - point_ % spacing_);
         const std::uint64_t first = point_ + 1;
@@ -172,12 +207,16 @@ RunResult RunHistory::runSteps(std::uint64_t maxSteps, ViewTurn viewTurn)
         int turn = 0;
         while (done < slice && turn == 0) {
             const Macchina::HeadSnapshot before = machine_.headSnapshot();
-            outcome = machine_.step();
+            outcome = steps.step();
             if (outcome != StepOutcome::Applied)
                 break;
             recent[(first + done) & mask] = before;
             ++done;
             turn = viewTurn(machine_.Testina());
+            if (steps.stopped()) {
+                result.inCycle = true;
+                break;
+            }
         }
         if (done > 0) {
             log_.addSteps(done);
@@ -203,6 +242,7 @@ void RunHistory::record(Change change, Apply &&apply)
     remember(point_ + 1, before);
     log_.add(change);
     afterChanges(1);
+    watch_.restart(steps_);
 }
 
 void RunHistory::moveHead(int cells)
@@ -278,6 +318,7 @@ bool RunHistory::stepBack()
     } else {
         replayToPoint();
     }
+    watch_.restart(steps_);
     return true;
 }
 
@@ -324,19 +365,48 @@ void RunHistory::addCheckpoint()
     }
 }
 
-// Keeps the newer half of the records: the earliest checkpoint from their middle on, or a new
-// one of the present configuration, becomes the earliest point kept.
+// Keeps the newer half of the records: where they start becomes the earliest point kept. The
+// checkpoints may all lie before it, far apart after a long run, so one is made there.
 void RunHistory::forgetOldest()
 {
     const std::uint64_t middle = log_.recordStart(log_.records() / 2);
-    auto kept = std::find_if(checkpoints_.begin(), checkpoints_.end(),
-                             [middle](const Checkpoint &c) { return c.position >= middle; });
-    if (kept == checkpoints_.end()) {
-        checkpoints_.push_back(checkpointHere());
-        kept = checkpoints_.end() - 1;
-    }
+    // The first checkpoint lies before the second record's start, so before the middle.
+    const auto after = std::find_if(checkpoints_.begin(), checkpoints_.end(),
+                                    [middle](const Checkpoint &c) { return c.position > middle; });
+    const auto kept = std::prev(after);
+    if (kept->position != middle)
+        *kept = checkpointAt(*kept, middle);
     checkpoints_.erase(checkpoints_.begin(), kept);
-    log_.forgetBefore(checkpoints_.front().position);
+    log_.forgetBefore(middle);
+}
+
+RunHistory::Checkpoint RunHistory::checkpointAt(const Checkpoint &from, std::uint64_t position)
+{
+    const Macchina::Snapshot present = machine_.snapshot();
+    machine_.restore(*from.configuration);
+    Checkpoint made{from.point, from.steps, from.position, nullptr};
+    // Each visit ends where a repetition of a record ends, so the replay stops at position.
+    log_.replay(from.position, [&](std::uint64_t steps, const Change *change) {
+        if (made.position == position)
+            return false;
+        for (std::uint64_t i = 0; i < steps; ++i)
+            replayStep(machine_);
+        made.point += steps;
+        made.steps += steps;
+        made.position += steps;
+        if (change) {
+            apply(machine_, *change);
+            ++made.position;
+            if (change->kind != Change::Kind::ViewRotate)
+                ++made.point;
+        }
+        return true;
+    });
+    if (made.position != position)
+        throw std::logic_error("the replay passed the position of the checkpoint");
+    made.configuration = std::make_unique<const Macchina::Snapshot>(machine_.snapshot());
+    machine_.restore(present);
+    return made;
 }
 
 bool RunHistory::forEachTraceRow(std::uint64_t maxRows,

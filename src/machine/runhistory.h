@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/changelog.h"
+#include "machine/cyclewatch.h"
 #include "machine/headrange.h"
 #include "machine/macchina.h"
 
@@ -28,7 +29,8 @@ struct HistoryLimits
     std::size_t maxCheckpoints = 512;
     // Records of the changes made by hand and by the tape view. Steps alone make next to none;
     // a view that turns the tape at irregular moments makes one each time. Beyond this many, the
-    // oldest half of the run is forgotten, and stepping back ends at the earliest point kept.
+    // oldest half of the records is forgotten, and stepping back ends at the earliest point kept,
+    // where the newer half starts.
     std::size_t maxRecords = std::size_t{1} << 20;
 };
 
@@ -47,6 +49,8 @@ struct RunResult
 {
     std::uint64_t applied = 0;
     bool halted = false;
+    // Stopped at the cycle that the watch confirmed (see RunHistory::cycle()).
+    bool inCycle = false;
 };
 
 // One applied step, for the trace of a run. The texts are valid only during the call that
@@ -83,6 +87,11 @@ struct TraceRow
 // restoring the nearest earlier checkpoint of the whole configuration and replaying the record
 // from there, since the machine repeats its steps exactly; the checkpoints thin out as the run
 // grows, so memory stays bounded whatever the length of the run (see HistoryLimits).
+//
+// With the cycle watch on, the steps are watched for a configuration that comes back (see
+// CycleWatch), counting from the compile. A change by hand and a step back start the watch
+// afresh from the configuration they leave, since the steps before them no longer lead there;
+// the tape view's rotations change no configuration and leave it watching.
 class RunHistory
 {
 public:
@@ -107,7 +116,8 @@ public:
     // MachineError like Macchina::step, and then changes and records nothing.
     StepOutcome step();
     // Steps until the machine halts or maxSteps steps have been applied, at the machine's own
-    // speed, recording each. The window runs this in slices between its events. With a view,
+    // speed, recording each; with the cycle watch on, also until a cycle is confirmed, and not
+    // at all while one is known. The window runs this in slices between its events. With a view,
     // the tape is turned after every step that leaves the head outside it, as a tape view
     // painted after each step would turn it (see rotateTapeForView), so that the run ends
     // where a run shown step by step ends.
@@ -127,6 +137,12 @@ public:
     // point kept (the compile, unless maxRecords was passed).
     bool stepBack();
     bool canStepBack() const { return point_ > checkpoints_.front().point; }
+
+    // Turns the cycle watch on or off; either way it starts afresh from the machine as it stands.
+    void watchCycles(bool on);
+    bool watchingCycles() const { return watching_; }
+    // The cycle that the watch confirmed since it last started, if any.
+    const std::optional<Cycle> &cycle() const { return watch_.cycle(); }
 
     // Steps applied since the compile.
     std::uint64_t steps() const { return steps_; }
@@ -155,9 +171,12 @@ private:
     };
 
     void reset();
-    // run(); viewTurn(head) gives the turn that the view makes after a step.
-    template<typename ViewTurn>
-    RunResult runSteps(std::uint64_t maxSteps, ViewTurn viewTurn);
+    // run() with steps, a PlainSteps or a WatchedSteps, and viewTurn(head), the turn that the
+    // view makes after a step.
+    template<typename Steps>
+    RunResult runWith(std::uint64_t maxSteps, const std::optional<HeadRange> &view, Steps steps);
+    template<typename Steps, typename ViewTurn>
+    RunResult runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn);
     // Applies a change by hand through apply and records it; when apply throws, nothing is.
     template<typename Apply>
     void record(Change change, Apply &&apply);
@@ -171,6 +190,9 @@ private:
     Checkpoint checkpointHere() const;
     void addCheckpoint();
     void forgetOldest();
+    // A checkpoint at position, where a record starts after from: the machine replays the
+    // changes between them and is then put back as it stands.
+    Checkpoint checkpointAt(const Checkpoint &from, std::uint64_t position);
     // Brings the machine to point_ from the latest checkpoint, refilling the recent records.
     void replayToPoint();
 
@@ -185,6 +207,8 @@ private:
     std::uint64_t steps_ = 0;
     int startCell_ = 0; // the ring's cell under the head at the compile
     std::optional<Halt> halt_;
+    bool watching_ = false;
+    CycleWatch watch_;
 };
 
 } // namespace velmora

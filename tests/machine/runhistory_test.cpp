@@ -73,9 +73,20 @@ Observed observe(const RunHistory &history)
 
 struct Action
 {
-    enum class Kind { Step, Run, MoveHead, SetHead, RotateTape, ViewRotate, SelectState, Back };
+    enum class Kind {
+        Step,
+        Run,
+        RunFollowed, // run with the view, which turns the tape after the steps that leave it
+        MoveHead,
+        SetHead,
+        RotateTape,
+        ViewRotate,
+        SelectState,
+        Back
+    };
     Kind kind;
     int value = 0;
+    HeadRange view{};
 };
 
 using K = Action::Kind;
@@ -96,6 +107,9 @@ void perform(RunHistory &history, const Action &a)
         break;
     case K::Run:
         history.run(static_cast<std::uint64_t>(a.value));
+        break;
+    case K::RunFollowed:
+        history.run(static_cast<std::uint64_t>(a.value), a.view);
         break;
     case K::MoveHead:
         history.moveHead(a.value);
@@ -145,6 +159,7 @@ bool performOn(Macchina &m, const Action &a)
         break;
     case K::Step:
     case K::Run:
+    case K::RunFollowed:
     case K::Back:
         ADD_FAILURE() << "not a single change by hand";
         return false;
@@ -354,9 +369,20 @@ INSTANTIATE_TEST_SUITE_P(Changes, StepBackTest,
                                     std::get<1>(info.param).name;
                          });
 
-// A tape view that turns the tape at irregular moments makes a record each time; past
-// maxRecords the oldest part goes, and stepping back ends at the earliest point kept.
-TEST(StepBackLimits, ForgetsTheOldestChangesAndStaysExactToTheEarliestKept)
+struct ForgetCase
+{
+    std::string name;
+    std::string program;
+    std::vector<Action> script;
+    HistoryLimits limits;
+};
+
+void PrintTo(const ForgetCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<Action> irregularViewRotations()
 {
     std::vector<Action> script;
     for (int i = 0; i < 60; ++i) {
@@ -365,19 +391,55 @@ TEST(StepBackLimits, ForgetsTheOldestChangesAndStaysExactToTheEarliestKept)
     }
     script.push_back({K::MoveHead, -2});
     script.push_back({K::Run, 20});
-    RunHistory history(
-        {.recentChanges = 4, .checkpointSpacing = 4, .maxCheckpoints = 4, .maxRecords = 16});
-    history.compile(kCompactor);
-    for (const Action &a : script)
-        perform(history, a);
+    return script;
+}
 
-    const auto points = freshRun(kCompactor, script);
-    const std::size_t back = stepBackThrough(history, points);
-    EXPECT_GT(back, 0u);
-    EXPECT_LT(back, points.size() - 1);
+// In every script each record holds a step at least: the view turns the tape only after one.
+const ForgetCase kForgetCases[] = {
+    {"IrregularViewRotations",
+     kCompactor,
+     irregularViewRotations(),
+     {.recentChanges = 4, .checkpointSpacing = 4, .maxCheckpoints = 4, .maxRecords = 16}},
+    // Plain steps spread the checkpoints apart; then the view's turns fill the records between
+    // two of them.
+    {"ViewRotationsAfterALongRun",
+     "(A,*,B,1,>)\n(B,*,C,1,>)\n(C,*,A,1,-)",
+     {{K::Run, 2000}, {K::RunFollowed, 400, HeadRange{10, 60}}},
+     {.recentChanges = 8, .checkpointSpacing = 16, .maxCheckpoints = 4, .maxRecords = 64}},
+};
+
+class ForgetTest : public ::testing::TestWithParam<ForgetCase>
+{};
+
+// A tape view that turns the tape at irregular moments makes a record each time; past
+// maxRecords the oldest half of them goes, and stepping back ends at the earliest point kept,
+// exactly as a history that forgets nothing steps back, and no sooner than the newer half.
+TEST_P(ForgetTest, KeepsTheNewerHalfExactly)
+{
+    const ForgetCase &c = GetParam();
+    RunHistory history(c.limits);
+    RunHistory whole;
+    history.compile(c.program);
+    whole.compile(c.program);
+    for (const Action &a : c.script) {
+        perform(history, a);
+        perform(whole, a);
+    }
+    ASSERT_TRUE(same(observe(history), observe(whole)));
+    std::size_t back = 0;
+    while (history.stepBack()) {
+        ++back;
+        ASSERT_TRUE(whole.stepBack());
+        ASSERT_TRUE(same(observe(history), observe(whole))) << "after " << back << " steps back";
+    }
+    EXPECT_GE(back, c.limits.maxRecords / 2);
+    EXPECT_TRUE(whole.canStepBack());
     EXPECT_EQ(history.earliestStep(), history.steps());
     EXPECT_GT(history.earliestStep(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, ForgetTest, ::testing::ValuesIn(kForgetCases),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(StepBackLimits, MemoryStopsGrowingWithIrregularViewRotations)
 {
