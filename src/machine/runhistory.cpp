@@ -147,19 +147,39 @@ void RunHistory::reset()
     halt_.reset();
     startCell_ = ringCell(machine_.headSnapshot());
     addCheckpoint();
-    watch_.restart();
+    restartWatch();
+}
+
+void RunHistory::restartWatch()
+{
+    watch_.restart(steps_);
+    watchedTo_ = steps_;
+    cycleConfirmedAt_.reset();
 }
 
 void RunHistory::watchCycles(bool on)
 {
     watching_ = on;
-    watch_.restart(steps_);
+    restartWatch();
+}
+
+StepOutcome RunHistory::watchedStep()
+{
+    if (!watching_ || steps_ < watchedTo_)
+        return machine_.step();
+    const StepOutcome outcome = watch_.step(machine_);
+    if (outcome == StepOutcome::Applied) {
+        ++watchedTo_;
+        if (watch_.cycle() && !cycleConfirmedAt_)
+            cycleConfirmedAt_ = watchedTo_;
+    }
+    return outcome;
 }
 
 StepOutcome RunHistory::step()
 {
     const Macchina::HeadSnapshot before = machine_.headSnapshot();
-    const StepOutcome outcome = watching_ ? watch_.step(machine_) : machine_.step();
+    const StepOutcome outcome = watchedStep();
     if (outcome == StepOutcome::Applied) {
         remember(point_ + 1, before);
         log_.addSteps(1);
@@ -173,9 +193,28 @@ StepOutcome RunHistory::step()
 
 RunResult RunHistory::run(std::uint64_t maxSteps, std::optional<HeadRange> view)
 {
-    if (watching_)
-        return runWith(maxSteps, view, WatchedSteps{machine_, watch_});
-    return runWith(maxSteps, view, PlainSteps{machine_});
+    if (!watching_)
+        return runWith(maxSteps, view, PlainSteps{machine_});
+    // The run goes on to the step at which its cycle was confirmed, and no further.
+    if (cycleConfirmedAt_) {
+        const std::uint64_t left = *cycleConfirmedAt_ - std::min(steps_, *cycleConfirmedAt_);
+        RunResult result = runWith(std::min(maxSteps, left), view, PlainSteps{machine_});
+        result.inCycle = steps_ >= *cycleConfirmedAt_;
+        return result;
+    }
+    // The steps that the watch has seen are taken again unwatched.
+    RunResult result;
+    if (steps_ < watchedTo_) {
+        result = runWith(std::min(maxSteps, watchedTo_ - steps_), view, PlainSteps{machine_});
+        if (result.halted || result.applied == maxSteps)
+            return result;
+    }
+    const RunResult watched =
+        runWith(maxSteps - result.applied, view, WatchedSteps{machine_, watch_});
+    watchedTo_ = steps_;
+    if (watch_.cycle())
+        cycleConfirmedAt_ = steps_;
+    return {result.applied + watched.applied, watched.halted, watched.inCycle};
 }
 
 template<typename Steps>
@@ -242,7 +281,7 @@ void RunHistory::record(Change change, Apply &&apply)
     remember(point_ + 1, before);
     log_.add(change);
     afterChanges(1);
-    watch_.restart(steps_);
+    restartWatch();
 }
 
 void RunHistory::moveHead(int cells)
@@ -307,7 +346,8 @@ bool RunHistory::stepBack()
     if (!canStepBack())
         return false;
     halt_.reset();
-    if (log_.removeLast())
+    const bool step = log_.removeLast();
+    if (step)
         --steps_;
     --point_;
     while (checkpoints_.back().point > point_)
@@ -318,7 +358,8 @@ bool RunHistory::stepBack()
     } else {
         replayToPoint();
     }
-    watch_.restart(steps_);
+    if (!step)
+        restartWatch();
     return true;
 }
 

@@ -89,9 +89,12 @@ struct TraceRow
 // grows, so memory stays bounded whatever the length of the run (see HistoryLimits).
 //
 // With the cycle watch on, the steps are watched for a configuration that comes back (see
-// CycleWatch), counting from the compile. A change by hand and a step back start the watch
-// afresh from the configuration they leave, since the steps before them no longer lead there;
-// the tape view's rotations change no configuration and leave it watching.
+// CycleWatch), counting from the compile. A change by hand starts the watch afresh from the
+// configuration it leaves, since the steps before it no longer lead there, and so does a step
+// back that takes such a change back. A step back over steps keeps what the watch knows: the
+// steps taken again lead exactly where they led, so the watch waits until the run is past the
+// steps it has watched, and a cycle found stays found. The tape view's rotations change no
+// configuration and leave it watching.
 class RunHistory
 {
 public:
@@ -116,9 +119,9 @@ public:
     // MachineError like Macchina::step, and then changes and records nothing.
     StepOutcome step();
     // Steps until the machine halts or maxSteps steps have been applied, at the machine's own
-    // speed, recording each; with the cycle watch on, also until a cycle is confirmed, and not
-    // at all while one is known. The window runs this in slices between its events. With a view,
-    // the tape is turned after every step that leaves the head outside it, as a tape view
+    // speed, recording each; with the cycle watch on, also until the step at which a cycle was
+    // confirmed, and not at all past it. The window runs this in slices between its events. With a
+    // view, the tape is turned after every step that leaves the head outside it, as a tape view
     // painted after each step would turn it (see rotateTapeForView), so that the run ends
     // where a run shown step by step ends.
     RunResult run(std::uint64_t maxSteps, std::optional<HeadRange> view = std::nullopt);
@@ -143,6 +146,8 @@ public:
     bool watchingCycles() const { return watching_; }
     // The cycle that the watch confirmed since it last started, if any.
     const std::optional<Cycle> &cycle() const { return watch_.cycle(); }
+    // The step at which the cycle was confirmed, once it is.
+    std::optional<std::uint64_t> cycleConfirmedAt() const { return cycleConfirmedAt_; }
 
     // Steps applied since the compile.
     std::uint64_t steps() const { return steps_; }
@@ -171,6 +176,9 @@ private:
     };
 
     void reset();
+    void restartWatch();
+    // A step, watched when the run is past the steps watched already.
+    StepOutcome watchedStep();
     // run() with steps, a PlainSteps or a WatchedSteps, and viewTurn(head), the turn that the
     // view makes after a step.
     template<typename Steps>
@@ -209,6 +217,9 @@ private:
     std::optional<Halt> halt_;
     bool watching_ = false;
     CycleWatch watch_;
+    // The steps that the watch has seen: more than steps_ after a step back.
+    std::uint64_t watchedTo_ = 0;
+    std::optional<std::uint64_t> cycleConfirmedAt_;
 };
 
 } // namespace velmora

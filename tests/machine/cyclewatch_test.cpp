@@ -382,33 +382,64 @@ TEST(RunHistoryCycle, StopsWhereTheCycleIsConfirmedAndStepsBackFromThere)
     const std::uint64_t found = history.steps();
     EXPECT_EQ(result.applied, found);
     EXPECT_EQ(history.cycle(), loop.cycle);
+    EXPECT_EQ(history.cycleConfirmedAt(), found);
 
     // Known, the cycle stops every run at once; a single step goes on.
     EXPECT_EQ(history.run(1000).applied, 0u);
     EXPECT_EQ(history.step(), StepOutcome::Applied);
     EXPECT_EQ(history.cycle(), loop.cycle);
 
-    // A step back starts the watch afresh, from a configuration already in the cycle.
-    ASSERT_TRUE(history.stepBack());
-    ASSERT_TRUE(history.stepBack());
-    EXPECT_FALSE(history.cycle());
-    EXPECT_EQ(history.steps(), found - 1);
+    // Steps back keep the cycle, which the same steps reach again: a run goes on to where the
+    // cycle was confirmed, and stops there.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(history.stepBack());
+    EXPECT_EQ(history.steps(), found - 3);
+    EXPECT_EQ(history.cycle(), loop.cycle);
+    const RunResult again = history.run(1000);
+    EXPECT_TRUE(again.inCycle);
+    EXPECT_EQ(again.applied, 3u);
+    EXPECT_EQ(history.steps(), found);
     Macchina fresh;
     fresh.CompilaProgramma(loop.program);
-    for (std::uint64_t i = 0; i + 1 < found; ++i)
+    for (std::uint64_t i = 0; i < found; ++i)
         fresh.step();
     EXPECT_EQ(history.machine().currentState(), fresh.currentState());
     for (int i = 0; i < kTapeCells; ++i)
         ASSERT_EQ(history.machine().Cella((history.machine().Testina() + i) % kTapeCells),
                   fresh.Cella((fresh.Testina() + i) % kTapeCells))
             << "cell " << i << " from the head";
-    EXPECT_TRUE(history.run(1000).inCycle);
-    EXPECT_EQ(history.cycle(), (Cycle{found - 1, loop.cycle.period}));
 
     // Without the watch the run goes on.
     history.watchCycles(false);
     EXPECT_FALSE(history.cycle());
     EXPECT_EQ(history.run(1000).applied, 1000u);
+}
+
+// Steps back before the cycle is found, then steps again: the watch waits for the run to pass
+// the steps it has seen, and finds the cycle exactly as a run that never went back.
+TEST(RunHistoryCycle, StepsBackBeforeTheCycleKeepItsStart)
+{
+    for (const LoopCase &loop : kLoops) {
+        SCOPED_TRACE(loop.name);
+        RunHistory straight;
+        straight.watchCycles(true);
+        straight.compile(loop.program);
+        ASSERT_TRUE(straight.run(1'000'000).inCycle);
+        const std::uint64_t found = *straight.cycleConfirmedAt();
+
+        RunHistory history;
+        history.watchCycles(true);
+        history.compile(loop.program);
+        const std::uint64_t before = found * 2 / 3;
+        ASSERT_EQ(history.run(before).applied, before);
+        for (std::uint64_t i = 0; i < before / 2; ++i)
+            ASSERT_TRUE(history.stepBack());
+        for (int i = 0; i < 3 && history.steps() < before; ++i)
+            ASSERT_EQ(history.step(), StepOutcome::Applied);
+        EXPECT_TRUE(history.run(1'000'000).inCycle);
+        EXPECT_EQ(history.cycle(), straight.cycle());
+        EXPECT_EQ(history.cycleConfirmedAt(), found);
+    }
 }
 
 struct HandChange
