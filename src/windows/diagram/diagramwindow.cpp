@@ -1,9 +1,9 @@
 #include "windows/diagram/diagramwindow.h"
 
-#include "windows/diagram/dotlayout.h"
 #include "export/exportlog.h"
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
+#include "windows/diagram/dotlayout.h"
 #include "windows/widgets/errorreport.h"
 #include "windows/widgets/filedialog.h"
 #include "windows/widgets/formdesign.h"
@@ -74,10 +74,8 @@ void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
         return;
     }
     stopLayout();
-    ui->pnlDiagramma->clearDrawing();
     picture_.clear();
-    drawing_.clear();
-    highlights_.clear();
+    drawing_.clearDrawing();
     shownMarks_.reset();
     ui->btnSalvaImmagine->setEnabled(false);
     if (istruzioni.empty()) {
@@ -166,7 +164,7 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
         showMessage(exportlog::rendered(outcome));
         return;
     }
-    if (!picture_.load(svg, diagram_) || !drawing_.load(svg)) {
+    if (!picture_.load(svg, diagram_) || !drawing_.load(svg, picture_.groupIds())) {
         picture_.clear();
         RenderOutcome unreadable = outcome;
         unreadable.result = RenderOutcome::Result::DotFailed;
@@ -177,7 +175,7 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
     showMessage({});
     shownMarks_.reset();
     refresh();
-    ui->pnlDiagramma->showDrawing(drawing_, highlights_);
+    ui->pnlDiagramma->showDrawing(drawing_);
     ui->btnSalvaImmagine->setEnabled(true);
 }
 
@@ -203,8 +201,8 @@ void TfrmDiagramma::refresh()
     QElapsedTimer clock;
     clock.start();
     picture_.mark(marks_);
-    highlights_.load(picture_.markedBytes());
-    ui->pnlDiagramma->highlightsChanged();
+    drawing_.showMarked(picture_.markedBytes(), picture_.markedIds());
+    ui->pnlDiagramma->showCurrent(currentArea());
     shownMarks_ = marks_;
     // The window paints the new colours later; its last update stands for that one.
     refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
@@ -235,20 +233,22 @@ void TfrmDiagramma::btnSalvaImmagineClick()
     });
 }
 
+QRectF TfrmDiagramma::currentArea() const
+{
+    return drawing_.areaOf(picture_.stateId(marks_.state.value_or(0)));
+}
+
 // The whole drawing at the zoom shown, but never smaller than its own size.
 QByteArray TfrmDiagramma::pngBytes()
 {
-    const QRectF bounds = drawing_.bounds();
+    const QRectF bounds = drawing_.sceneRect();
     const double scale = std::min(std::max(1.0, ui->pnlDiagramma->zoom()),
                                   kMaxPngSide / std::max(bounds.width(), bounds.height()));
     QImage image((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.translate(-bounds.topLeft());
-    drawing_.draw(painter, bounds);
-    highlights_.draw(painter, bounds);
+    drawing_.render(&painter, QRectF(image.rect()), bounds);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

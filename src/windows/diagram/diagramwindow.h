@@ -1,10 +1,10 @@
 #pragma once
 
 #include "export/dotrenderer.h"
-#include "windows/diagram/livediagram.h"
 #include "machine/istruzione.h"
 #include "windows/diagram/diagrampicture.h"
-#include "windows/diagram/svglayer.h"
+#include "windows/diagram/diagramscene.h"
+#include "windows/diagram/livediagram.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -75,16 +75,17 @@ private:
     // recolouring takes a small share of a run at full speed.
     void scheduleRefresh();
     void refresh();
+    // Where the current state lies in the drawing, or the first state before the machine says.
+    QRectF currentArea() const;
     QByteArray pngBytes();
 
     std::unique_ptr<Ui::TfrmDiagramma> ui;
     DotLayout *layout_;
     std::unique_ptr<FileDialog> dlgSave;
-    // The marks are kept in picture_ for saving, and shown as a small drawing of the marked
-    // parts, highlights_, over the unmarked drawing_, which is drawn only once per zoom.
+    // The drawing with its marks as text, for saving and for the marked groups that drawing_
+    // shows in place of the plain ones.
     DiagramPicture picture_;
-    SvgLayer drawing_;
-    SvgLayer highlights_;
+    DiagramScene drawing_;
     LiveDiagram diagram_;
     std::size_t instructions_ = 0;
     // A diagram waits for dot until the window shows.
