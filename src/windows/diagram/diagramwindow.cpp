@@ -4,6 +4,7 @@
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
 #include "windows/diagram/dotlayout.h"
+#include "windows/diagram/windowplacement.h"
 #include "windows/widgets/errorreport.h"
 #include "windows/widgets/filedialog.h"
 #include "windows/widgets/formdesign.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -236,6 +238,22 @@ void TfrmDiagramma::btnSalvaImmagineClick()
 QRectF TfrmDiagramma::currentArea() const
 {
     return drawing_.areaOf(picture_.stateId(marks_.state.value_or(0)));
+}
+
+void TfrmDiagramma::placeBeside(const QRect &mainWindow)
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    const QScreen *screen = QGuiApplication::screenAt(mainWindow.center());
+    if (!screen)
+        screen = this->screen();
+    const QSize frame = frameGeometry().size() - size();
+    const QRect placed =
+        velmora::placeBeside(mainWindow, frameGeometry().size(), minimumWidth() + frame.width(),
+                             screen->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - frame);
 }
 
 // The whole drawing at the zoom shown, but never smaller than its own size.

@@ -53,6 +53,10 @@ public:
     // The drawing as it is shown, marks included, as SVG; empty while there is none.
     QByteArray shownSvg() const { return picture_.bytes(); }
 
+    // Puts the window, the first time it opens, beside mainWindow (a frame's rectangle) where
+    // the screen has room: right of it, else left of it, over it only when neither side has.
+    void placeBeside(const QRect &mainWindow);
+
 protected:
     // Also measures how long the window takes to paint and show the changes of a recolour.
     bool event(QEvent *event) override;
@@ -90,6 +94,7 @@ private:
     std::size_t instructions_ = 0;
     // A diagram waits for dot until the window shows.
     bool layoutPending_ = false;
+    bool placed_ = false;
     DiagramMarks marks_;
     std::optional<DiagramMarks> shownMarks_;
     QTimer refreshTimer_;

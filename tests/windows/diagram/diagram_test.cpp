@@ -6,6 +6,7 @@
 #include "windows/diagram/diagrampicture.h"
 #include "windows/diagram/diagramview.h"
 #include "windows/diagram/diagramwindow.h"
+#include "windows/diagram/windowplacement.h"
 #include "windows/main/mainform.h"
 
 #include <QApplication>
@@ -636,6 +637,58 @@ private slots:
             QVERIFY2(countColour(picture, clYellow) > 100, "the current state is yellow");
             QVERIFY2(countColour(picture, kAppliedColour) > 10, "the applied edge is blue");
         }
+    }
+
+    // Beside the main window where the screen has room, right before left, over it when
+    // neither side has room; always on the screen.
+    void placesTheWindowBeside_data()
+    {
+        QTest::addColumn<QRect>("avoid");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("placed");
+        const QRect wide(0, 0, 1920, 1080);
+        QTest::addRow("right") << QRect(10, 20, 783, 664) << wide << QRect(793, 20, 760, 580);
+        QTest::addRow("right, narrowed to the room")
+            << QRect(0, 0, 783, 664) << QRect(0, 0, 1366, 768) << QRect(783, 0, 583, 580);
+        QTest::addRow("left") << QRect(1100, 20, 783, 664) << wide << QRect(340, 20, 760, 580);
+        QTest::addRow("left, narrowed to the room")
+            << QRect(583, 0, 783, 664) << QRect(0, 0, 1366, 768) << QRect(0, 0, 583, 580);
+        QTest::addRow("over it") << QRect(100, 50, 783, 664) << QRect(0, 0, 1024, 768)
+                                 << QRect(100, 50, 760, 580);
+        QTest::addRow("over it, kept on the screen")
+            << QRect(300, 0, 783, 664) << QRect(0, 0, 1024, 768) << QRect(264, 0, 760, 580);
+        QTest::addRow("raised to stay on the screen")
+            << QRect(10, 700, 783, 300) << wide << QRect(793, 500, 760, 580);
+        QTest::addRow("a screen lower than the window")
+            << QRect(0, 0, 783, 500) << QRect(0, 0, 1920, 540) << QRect(783, 0, 760, 540);
+        QTest::addRow("second screen, left of the main window")
+            << QRect(3000, 100, 783, 664) << QRect(1920, 0, 1920, 1080)
+            << QRect(2240, 100, 760, 580);
+    }
+    void placesTheWindowBeside()
+    {
+        QFETCH(QRect, avoid);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, placed);
+        QCOMPARE(placeBeside(avoid, QSize(760, 580), 400, screen), placed);
+    }
+
+    // The window asks the screen it will show on, once: later it opens where the user left it.
+    void opensBesideTheMainWindow()
+    {
+        TfrmDiagramma diagram;
+        const QRect screen = diagram.screen()->availableGeometry();
+        const QRect mainWindow(screen.topLeft(), QSize(screen.width() / 3, screen.height() / 2));
+        diagram.placeBeside(mainWindow);
+        diagram.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&diagram));
+        // Before the window first shows, the size of its frame is not known: the table above
+        // tells the sizes.
+        QVERIFY(!diagram.frameGeometry().intersects(mainWindow));
+        QVERIFY(screen.contains(diagram.frameGeometry().topLeft()));
+        const QRect shown = diagram.frameGeometry();
+        diagram.placeBeside(QRect(shown.topLeft(), QSize(10, 10)));
+        QCOMPARE(diagram.frameGeometry(), shown);
     }
 
     // With the main window and the real dot: the button opens the diagram, which follows the
