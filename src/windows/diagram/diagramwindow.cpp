@@ -107,12 +107,13 @@ void TfrmDiagramma::showApplied(std::optional<std::size_t> instruction)
 
 bool TfrmDiagramma::event(QEvent *event)
 {
-    if (event->type() != QEvent::UpdateRequest)
+    if (event->type() != QEvent::UpdateRequest || !recolourUnpainted_)
         return QWidget::event(event);
     QElapsedTimer clock;
     clock.start();
     const bool handled = QWidget::event(event);
     updateCost_ = nanoseconds(clock.nsecsElapsed());
+    recolourUnpainted_ = false;
     return handled;
 }
 
@@ -176,7 +177,10 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
     }
     showMessage({});
     shownMarks_.reset();
+    // The first paint draws the whole drawing: it tells nothing of what a recolour costs.
+    updateCost_ = {};
     refresh();
+    recolourUnpainted_ = false;
     ui->pnlDiagramma->showDrawing(drawing_);
     ui->btnSalvaImmagine->setEnabled(true);
 }
@@ -206,6 +210,7 @@ void TfrmDiagramma::refresh()
     drawing_.showMarked(picture_.markedBytes(), picture_.markedIds());
     ui->pnlDiagramma->showCurrent(currentArea());
     shownMarks_ = marks_;
+    recolourUnpainted_ = true;
     // The window paints the new colours later; its last update stands for that one.
     refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
     sinceRefresh_.restart();

@@ -58,7 +58,8 @@ public:
     void placeBeside(const QRect &mainWindow);
 
 protected:
-    // Also measures how long the window takes to paint and show the changes of a recolour.
+    // Also measures how long the window takes to paint and show the changes of a recolour; the
+    // first paint of a new drawing, which draws all of it, does not count.
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Also stops dot: a layout that takes long must not outlive the window that waits for it.
@@ -101,6 +102,7 @@ private:
     QElapsedTimer sinceRefresh_;
     std::chrono::nanoseconds refreshCost_{0};
     std::chrono::nanoseconds updateCost_{0};
+    bool recolourUnpainted_ = false;
     QTimer elapsedTimer_;
     QElapsedTimer layoutClock_;
 };
