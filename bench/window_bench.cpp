@@ -6,12 +6,12 @@
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
-#include "windows/editor/diagnosisbutton.h"
 #include "windows/diagram/diagramview.h"
 #include "windows/diagram/diagramwindow.h"
-#include "windows/main/mainform.h"
+#include "windows/editor/diagnosisbutton.h"
 #include "windows/editor/programdiagnosis.h"
 #include "windows/editor/programeditor.h"
+#include "windows/main/mainform.h"
 #include "windows/tape/tapeview.h"
 
 #include <QApplication>
@@ -181,6 +181,7 @@ struct Position
 
 // Recolours the diagram of program in the diagram window as it opens, fitted to the window, once
 // per iteration: back and forth between two positions, each time until the window has painted.
+// The fit shows the second position from the start.
 void recolour(benchmark::State &state, const std::string &program,
               const std::array<Position, 2> &positions)
 {
@@ -188,6 +189,7 @@ void recolour(benchmark::State &state, const std::string &program,
     machine.CompilaProgramma(program);
     TfrmDiagramma diagram;
     diagram.showProgram(machine.Istruzioni(), machine.Stati());
+    diagram.showPosition(positions[1].state, positions[1].next);
     showExposed(diagram);
     // The button to save the picture turns on once the drawing is shown.
     const auto *save = child<QPushButton>(diagram, "btnSalvaImmagine");
@@ -225,7 +227,8 @@ void BM_RecolourSmallDiagram(benchmark::State &state)
 }
 BENCHMARK(BM_RecolourSmallDiagram)->Iterations(kRecolours);
 
-// A chain of 2000 states, each leading to the next, around its middle, in view when fitted.
+// A chain of 2000 states, each leading to the next, around its middle: fitted, the view shows
+// the current state at a legible zoom, and a few states around it.
 void BM_RecolourLargeDiagram(benchmark::State &state)
 {
     constexpr std::size_t kStates = 2000;
