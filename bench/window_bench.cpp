@@ -172,22 +172,17 @@ void BM_FullSpeedRunWithDiagram(benchmark::State &state)
 BENCHMARK(BM_FullSpeedRunWithDiagram);
 
 // Where a run is: the current state, the instruction just applied and the one that applies next.
-struct Position
-{
-    std::size_t state;
-    std::size_t applied;
-    std::size_t next;
-};
-
 // Recolours the diagram of program in the diagram window as it opens, fitted to the window, once
-// per iteration: back and forth between two positions, each time until the window has painted.
-void recolour(benchmark::State &state, const std::string &program,
-              const std::array<Position, 2> &positions)
+// per iteration: back and forth between two steps of its run, `at` and the one after it, each
+// time until the window has painted. The fit shows the first of them from the start.
+void recolour(benchmark::State &state, const std::string &program, std::uint64_t at)
 {
-    Macchina machine;
-    machine.CompilaProgramma(program);
+    MachineSession session;
+    session.compile(program);
+    for (std::uint64_t i = 0; i < at; ++i)
+        session.step();
     TfrmDiagramma diagram;
-    diagram.showProgram(machine.Istruzioni(), machine.Stati());
+    diagram.follow(session);
     showExposed(diagram);
     // The button to save the picture turns on once the drawing is shown.
     const auto *save = child<QPushButton>(diagram, "btnSalvaImmagine");
@@ -202,12 +197,14 @@ void recolour(benchmark::State &state, const std::string &program,
     int paints = 0;
     const PaintWatch watch(child<DiagramView>(diagram, "pnlDiagramma")->viewport(),
                            [&paints] { ++paints; });
-    std::size_t iteration = 0;
+    bool forth = true;
     for (auto _ : state) {
-        const Position &at = positions[iteration++ % 2];
         const int before = paints;
-        diagram.showApplied(at.applied);
-        diagram.showPosition(at.state, at.next);
+        if (forth)
+            session.step();
+        else
+            session.stepBack();
+        forth = !forth;
         if (!waitFor([&paints, before] { return paints != before; }, 5000)) {
             state.SkipWithError("the window did not paint the new marks");
             return;
@@ -218,23 +215,25 @@ void recolour(benchmark::State &state, const std::string &program,
 // Each recolour waits for the window's spacing of recolours, which costs time but no CPU.
 constexpr int kRecolours = 60;
 
-// Example 1, between PARI and DISPARI.
+// Example 1, between DISPARI and PARI.
 void BM_RecolourSmallDiagram(benchmark::State &state)
 {
-    recolour(state, std::string(kExamples[0]), {{{0, 3, 1}, {1, 1, 3}}});
+    recolour(state, std::string(kExamples[0]), 3);
 }
 BENCHMARK(BM_RecolourSmallDiagram)->Iterations(kRecolours);
 
-// A chain of 2000 states, each leading to the next, around its middle, in view when fitted.
+// A chain of 2000 states, each leading to the next, around its middle: fitted, the view shows
+// the current state at a legible zoom, and a few states around it.
 void BM_RecolourLargeDiagram(benchmark::State &state)
 {
     constexpr std::size_t kStates = 2000;
-    std::string chain = "I=1\n";
+    std::string chain = "I=1";
+    for (std::size_t i = 1; i < kStates; ++i)
+        chain += ",1";
+    chain += '\n';
     for (std::size_t i = 0; i + 1 < kStates; ++i)
         chain += "(q" + std::to_string(i) + ",1,q" + std::to_string(i + 1) + ",1,>)\n";
-    constexpr std::size_t kMiddle = kStates / 2;
-    recolour(state, chain,
-             {{{kMiddle, kMiddle - 1, kMiddle}, {kMiddle + 1, kMiddle, kMiddle + 1}}});
+    recolour(state, chain, kStates / 2);
 }
 BENCHMARK(BM_RecolourLargeDiagram)->Iterations(kRecolours);
 

@@ -10,19 +10,24 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora {
 namespace {
 
-QString firstLine(const QByteArray &output)
+// What a tool that failed says last is usually why; the lines before it lead up to it.
+constexpr qsizetype kFailureLines = 3;
+
+QString lastLines(const QByteArray &output)
 {
-    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
+    QStringList lines;
+    for (const QString &line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty())
-            return line.trimmed();
+            lines.append(line.trimmed());
     }
-    return {};
+    return lines.sliced(std::max<qsizetype>(0, lines.size() - kFailureLines))
+        .join(QStringLiteral(" · "));
 }
 
 // A name in the picture's folder that no file has. The file reserving it goes again at once, so
@@ -53,10 +58,13 @@ QString findDot()
 
 QString dotFailure(QProcess &dot)
 {
-    if (const QString line = firstLine(dot.readAllStandardError()); !line.isEmpty())
-        return line;
-    if (dot.exitStatus() == QProcess::CrashExit)
-        return QStringLiteral("terminato in modo anomalo");
+    const QString said = lastLines(dot.readAllStandardError());
+    if (dot.exitStatus() == QProcess::CrashExit) {
+        const QString killed = QStringLiteral("terminato in modo anomalo");
+        return said.isEmpty() ? killed : killed + QStringLiteral(": ") + said;
+    }
+    if (!said.isEmpty())
+        return said;
     if (dot.exitCode() != 0)
         return QString::number(dot.exitCode());
     return QStringLiteral("nessun file prodotto");

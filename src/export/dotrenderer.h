@@ -23,8 +23,7 @@ struct RenderOutcome
     Result result = Result::DotNotFound;
     PictureFormat format = PictureFormat::Png;
     QString picturePath;
-    // With DotFailed: the first line dot wrote on its standard error; when it wrote none, its
-    // exit status, "terminato in modo anomalo" (killed) or "nessun file prodotto" (status 0).
+    // With DotFailed: as dotFailure tells it.
     // With DotTimedOut: "interrotto dopo N s".
     QString failure;
 };
@@ -37,9 +36,10 @@ inline constexpr std::chrono::seconds kDotTimeLimit{30};
 // of them holds it.
 QString findDot();
 
-// Why a run of dot that has ended produced nothing: the first line it wrote on its standard
-// error; when it wrote none, its exit status, "terminato in modo anomalo" (killed) or
-// "nessun file prodotto" (status 0).
+// Why a run of dot that has ended produced nothing: the last lines it wrote on its standard error
+// (at most three, joined by " · "), after "terminato in modo anomalo: " when it was killed; when
+// it wrote none, "terminato in modo anomalo" (killed), its exit status, or "nessun file prodotto"
+// (status 0).
 QString dotFailure(QProcess &dot);
 
 // Why a run of dot produced nothing when it was stopped at the time limit: "interrotto dopo N s".

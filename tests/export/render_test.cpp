@@ -233,14 +233,21 @@ void RenderTest::reportsWhatDotDid_data()
     QTest::addRow("no dot on PATH") << QByteArray() << notFound << QByteArray("old");
     QTest::addRow("cannot be started")
         << QByteArray("#!/nonexistent/interpreter\n") << notFound << QByteArray("old");
+    // The last three lines that are not blank.
     QTest::addRow("error message")
-        << QByteArray("echo >&2; echo 'Error: syntax error in line 3' >&2; echo more >&2; exit 1")
-        << QStringLiteral("Errore di dot: Error: syntax error in line 3") << QByteArray("old");
+        << QByteArray("echo first >&2; echo 'Error: syntax error in line 3' >&2; echo >&2; "
+                      "echo 'in label' >&2; echo more >&2; exit 1")
+        << QStringLiteral("Errore di dot: Error: syntax error in line 3 · in label · more")
+        << QByteArray("old");
     QTest::addRow("silent failure")
         << QByteArray("exit 3") << QStringLiteral("Errore di dot: 3") << QByteArray("old");
     QTest::addRow("killed") << QByteArray("kill -9 $$")
                             << QStringLiteral("Errore di dot: terminato in modo anomalo")
                             << QByteArray("old");
+    QTest::addRow("killed after a message")
+        << QByteArray("echo 'Warning: too many nodes' >&2; kill -9 $$")
+        << QStringLiteral("Errore di dot: terminato in modo anomalo: Warning: too many nodes")
+        << QByteArray("old");
     QTest::addRow("status 0, nothing written")
         << QByteArray("exit 0") << QStringLiteral("Errore di dot: nessun file prodotto")
         << QByteArray("old");

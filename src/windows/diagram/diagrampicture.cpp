@@ -1,157 +1,215 @@
 #include "windows/diagram/diagrampicture.h"
 
-#include <QHash>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <algorithm>
-#include <ranges>
+#include <map>
 
 namespace velmora {
 namespace {
 
-// Wide enough to cover the antialiased rim of the plain glyphs at any zoom that shows them.
-const QString kKnockoutWidth = QStringLiteral("1.5");
+// The depth of dot's nodes and edges: inside the outermost group, inside the svg element.
+constexpr int kGroupDepth = 3;
 
-std::vector<QDomElement> childElements(const QDomElement &parent)
+void markEdge(const QDomElement &edge, std::size_t line, const QColor &colour, const QString &width)
 {
-    std::vector<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement())
-        children.push_back(child);
-    return children;
+    const QString name = colour.name();
+    std::size_t text = 0;
+    for (QDomElement part = edge.firstChildElement(); !part.isNull();
+         part = part.nextSiblingElement()) {
+        const QString tag = part.tagName();
+        if (tag == u"path") {
+            part.setAttribute(QStringLiteral("stroke"), name);
+            part.setAttribute(QStringLiteral("stroke-width"), width);
+        } else if (tag == u"polygon") { // the arrowhead
+            part.setAttribute(QStringLiteral("stroke"), name);
+            part.setAttribute(QStringLiteral("fill"), name);
+        } else if (tag == u"text" && text++ == line) {
+            part.setAttribute(QStringLiteral("fill"), name);
+            part.setAttribute(QStringLiteral("font-weight"), QStringLiteral("bold"));
+        }
+    }
+}
+
+void markNode(const QDomElement &node, const QColor &colour)
+{
+    for (QDomElement shape = node.firstChildElement(); !shape.isNull();
+         shape = shape.nextSiblingElement()) {
+        if (shape.tagName() != u"title" && shape.tagName() != u"text")
+            shape.setAttribute(QStringLiteral("fill"), colour.name());
+    }
 }
 
 } // namespace
 
+DiagramMarks diagramMarks(const Macchina &machine)
+{
+    DiagramMarks marks;
+    marks.applied = machine.appliedInstruction();
+    std::optional<std::size_t> next;
+    try {
+        next = machine.EvidenziaIstruzione();
+    } catch (const MachineError &) {
+        return marks;
+    }
+    const std::size_t instructions = machine.Istruzioni().size();
+    marks.state = machine.currentState();
+    marks.halted = next && *next >= instructions;
+    marks.next = next && *next < instructions ? next : std::nullopt;
+    return marks;
+}
+
 bool DiagramPicture::load(const QByteArray &svg, const LiveDiagram &diagram)
 {
     clear();
-    QDomDocument document;
-    if (!document.setContent(svg))
-        return false;
-    QHash<QString, QDomElement> groups;
-    const QDomNodeList all = document.elementsByTagName(QStringLiteral("g"));
-    for (int i = 0; i < all.size(); ++i) {
-        const QDomElement group = all.item(i).toElement();
-        groups.insert(group.attribute(QStringLiteral("id")), group);
+    QString text = QString::fromUtf8(svg);
+    std::vector<Group> groups;
+    qsizetype outerGroupOpened = 0;
+    // The reader's offsets count the characters of the text, so they index it. The offset
+    // after a token is exact; the one before may be past the "<" that the reader looked at.
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    bool inGroup = false;
+    while (!reader.atEnd()) {
+        const qsizetype before = reader.characterOffset();
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == kGroupDepth - 1 && outerGroupOpened == 0 && reader.name() == u"g")
+                outerGroupOpened = reader.characterOffset();
+            if (depth == kGroupDepth && outerGroupOpened > 0 && reader.name() == u"g") {
+                inGroup = true;
+                const qsizetype start = text.indexOf(u"<g", std::max<qsizetype>(0, before - 1));
+                groups.push_back(
+                    {reader.attributes().value(QStringLiteral("id")).toString(), start, start});
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == kGroupDepth && inGroup) {
+                groups.back().end = reader.characterOffset();
+                inGroup = false;
+            }
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
-    // A group that dot left out stays a null element, which marks change nothing on.
+    if (reader.hasError() || outerGroupOpened == 0)
+        return false;
+
+    text_ = std::move(text);
+    outerGroupOpened_ = outerGroupOpened;
+    for (Group &group : groups) {
+        if (!group.id.isEmpty()) {
+            groupOfId_.insert(group.id, groups_.size());
+            groups_.push_back(std::move(group));
+        }
+    }
+    // A group that dot left out is none, which marks change nothing on.
+    const auto groupOf = [this](const std::string &id) -> std::optional<std::size_t> {
+        const auto found = groupOfId_.constFind(QString::fromStdString(id));
+        return found == groupOfId_.cend() ? std::nullopt : std::optional(*found);
+    };
     for (std::size_t i = 0; i < diagram.states; ++i)
-        nodes_.push_back(groups.value(QString::fromStdString(stateNodeId(i))));
+        nodes_.push_back(groupOf(stateNodeId(i)));
     for (std::size_t k = 0; k < diagram.edges; ++k)
-        edges_.push_back(groups.value(QString::fromStdString(edgeId(k))));
+        edges_.push_back(groupOf(edgeId(k)));
     places_ = diagram.places;
-    graph_ = document.documentElement().firstChildElement(QStringLiteral("g"));
-    document_ = document;
     return true;
 }
 
 void DiagramPicture::clear()
 {
-    document_.clear();
-    graph_.clear();
+    text_.clear();
+    outerGroupOpened_ = 0;
+    groups_.clear();
+    groupOfId_.clear();
     nodes_.clear();
     edges_.clear();
     places_.clear();
-    saved_.clear();
     marked_.clear();
 }
 
-QByteArray DiagramPicture::bytes() const
+QStringList DiagramPicture::groupIds() const
 {
-    return document_.toByteArray(-1);
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(groups_.size()));
+    for (const Group &group : groups_)
+        ids.append(group.id);
+    return ids;
 }
 
-QByteArray DiagramPicture::markedBytes() const
+QString DiagramPicture::stateId(std::size_t state) const
 {
-    if (document_.isNull())
-        return {};
-    QDomDocument marked;
-    QDomNode parent = marked.appendChild(marked.importNode(document_.documentElement(), false));
-    if (!graph_.isNull())
-        parent = parent.appendChild(marked.importNode(graph_, false));
-    for (const Marked &group : marked_) {
-        QDomElement copy = marked.importNode(group.group, true).toElement();
-        if (group.edge) {
-            for (QDomElement text = copy.firstChildElement(QStringLiteral("text")); !text.isNull();
-                 text = copy.firstChildElement(QStringLiteral("text")))
-                copy.removeChild(text);
-            for (const Marked::Line &line : group.lines) {
-                QDomElement knockout = marked.importNode(line.plain, true).toElement();
-                knockout.setAttribute(QStringLiteral("fill"), QStringLiteral("white"));
-                knockout.setAttribute(QStringLiteral("stroke"), QStringLiteral("white"));
-                knockout.setAttribute(QStringLiteral("stroke-width"), kKnockoutWidth);
-                copy.appendChild(knockout);
-                copy.appendChild(marked.importNode(line.shown, true));
-            }
-        }
-        parent.appendChild(copy);
-    }
-    return marked.toByteArray(-1);
+    return state < nodes_.size() && nodes_[state] ? groups_[*nodes_[state]].id : QString();
 }
 
 void DiagramPicture::mark(const DiagramMarks &marks)
 {
-    for (Saved &saved : saved_ | std::views::reverse) {
-        if (saved.value)
-            saved.element.setAttribute(saved.name, *saved.value);
-        else
-            saved.element.removeAttribute(saved.name);
-    }
-    saved_.clear();
     marked_.clear();
+    // Each group is copied once, however many marks it takes, and the copies stay in the order
+    // the groups are drawn.
+    std::map<std::size_t, QDomDocument> copies;
+    const auto copyOf = [this, &copies](std::size_t group) {
+        const auto [copy, added] = copies.try_emplace(group);
+        if (added) {
+            const Group &source = groups_[group];
+            copy->second.setContent(
+                QStringView(text_).sliced(source.begin, source.end - source.begin).toString());
+        }
+        return copy->second.documentElement();
+    };
+    const auto edgeOf = [this](std::optional<std::size_t> instruction) {
+        return instruction && *instruction < places_.size() ? edges_[places_[*instruction].edge]
+                                                            : std::nullopt;
+    };
 
-    if (marks.next && *marks.next < places_.size())
-        markEdge(places_[*marks.next], kNextColour, QStringLiteral("2"));
+    if (const auto edge = edgeOf(marks.next))
+        markEdge(copyOf(*edge), places_[*marks.next].line, kNextColour, QStringLiteral("2"));
     // Drawn over the next one where both share an edge.
-    if (marks.applied && *marks.applied < places_.size())
-        markEdge(places_[*marks.applied], kAppliedColour, QStringLiteral("3"));
-    if (marks.state && *marks.state < nodes_.size()) {
-        const QString fill = (marks.halted ? clRed : clYellow).name();
-        const QDomElement &node = nodes_[*marks.state];
-        if (!node.isNull())
-            marked_.emplace_back(node, false);
-        for (const QDomElement &shape : childElements(node)) {
-            if (shape.tagName() != u"title" && shape.tagName() != u"text")
-                set(shape, QStringLiteral("fill"), fill);
-        }
-    }
+    if (const auto edge = edgeOf(marks.applied))
+        markEdge(copyOf(*edge), places_[*marks.applied].line, kAppliedColour, QStringLiteral("3"));
+    if (marks.state && *marks.state < nodes_.size() && nodes_[*marks.state])
+        markNode(copyOf(*nodes_[*marks.state]), marks.halted ? clRed : clYellow);
+
+    for (const auto &[group, copy] : copies)
+        marked_.push_back({group, copy.toString(-1)});
 }
 
-void DiagramPicture::markEdge(const LiveDiagram::Place &place, const QColor &colour,
-                              const QString &width)
+QStringList DiagramPicture::markedIds() const
 {
-    const QString name = colour.name();
-    const QDomElement &edge = edges_[place.edge];
-    if (edge.isNull())
-        return;
-    auto marked = std::ranges::find(marked_, edge, &Marked::group);
-    if (marked == marked_.end())
-        marked = marked_.emplace(marked_.end(), edge, true);
-    std::size_t line = 0;
-    for (const QDomElement &part : childElements(edge)) {
-        const QString tag = part.tagName();
-        if (tag == u"path") {
-            set(part, QStringLiteral("stroke"), name);
-            set(part, QStringLiteral("stroke-width"), width);
-        } else if (tag == u"polygon") { // the arrowhead
-            set(part, QStringLiteral("stroke"), name);
-            set(part, QStringLiteral("fill"), name);
-        } else if (tag == u"text" && line++ == place.line) {
-            // Applied and next may be the same instruction: its plain copy is taken once.
-            if (std::ranges::find(marked->lines, part, &Marked::Line::shown) == marked->lines.end())
-                marked->lines.push_back({part, part.cloneNode(true).toElement()});
-            set(part, QStringLiteral("fill"), name);
-            set(part, QStringLiteral("font-weight"), QStringLiteral("bold"));
-        }
-    }
+    QStringList ids;
+    for (const Recoloured &marked : marked_)
+        ids.append(groups_[marked.group].id);
+    return ids;
 }
 
-void DiagramPicture::set(QDomElement element, const QString &name, const QString &value)
+QByteArray DiagramPicture::bytes() const
 {
-    saved_.push_back(
-        {element, name,
-         element.hasAttribute(name) ? std::optional(element.attribute(name)) : std::nullopt});
-    element.setAttribute(name, value);
+    QString whole;
+    qsizetype copied = 0;
+    for (const Recoloured &marked : marked_) {
+        const Group &group = groups_[marked.group];
+        whole += QStringView(text_).sliced(copied, group.begin - copied);
+        whole += marked.text;
+        copied = group.end;
+    }
+    whole += QStringView(text_).sliced(copied);
+    return whole.toUtf8();
+}
+
+QByteArray DiagramPicture::markedBytes() const
+{
+    if (text_.isEmpty())
+        return {};
+    QString drawing = QStringView(text_).first(outerGroupOpened_).toString();
+    for (const Recoloured &marked : marked_)
+        drawing += marked.text;
+    drawing += QStringLiteral("</g></svg>");
+    return drawing.toUtf8();
 }
 
 } // namespace velmora

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "machine/macchina.h"
 #include "windows/diagram/livediagram.h"
 #include "windows/widgets/colours.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QDomDocument>
-#include <QDomElement>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -30,65 +31,59 @@ struct DiagramMarks
     friend bool operator==(const DiagramMarks &, const DiagramMarks &) = default;
 };
 
-// dot's SVG drawing of a LiveDiagram, kept as a document and recoloured in place: the marks
-// change the fill of the current state's node, the stroke of the edges of the applied and the
-// next instruction, and the colour of their label lines. The marked groups alone also make a
-// small drawing of their own, to draw over the unmarked one.
+// The marks of the machine as it stands. Without a current state only the applied instruction
+// is marked; the main window tells why nothing else is.
+DiagramMarks diagramMarks(const Macchina &machine);
+
+// dot's SVG drawing of a LiveDiagram as text, with the place of each of its groups (dot's nodes
+// and edges), so that the marks recolour copies of the few groups they change and never the
+// whole document: the fill of the current state's node, and the stroke of the edges of the
+// applied and the next instruction with the colour of their label lines.
 class DiagramPicture
 {
 public:
-    // Takes dot's drawing of diagram; false, and no drawing, when svg is not well-formed XML.
+    // Takes dot's drawing of diagram; false, and no drawing, when svg is not well-formed XML or
+    // has no outermost group.
     bool load(const QByteArray &svg, const LiveDiagram &diagram);
     void clear();
-    bool isEmpty() const { return document_.isNull(); }
+    bool isEmpty() const { return text_.isEmpty(); }
 
-    // Puts back the colours that the previous marks changed, then applies these.
+    // The ids of the groups inside the outermost group, in the order they are drawn.
+    QStringList groupIds() const;
+    // The id of the group of state's node; empty when dot drew none.
+    QString stateId(std::size_t state) const;
+
+    // Recolours for these marks; the colours of the previous ones go.
     void mark(const DiagramMarks &marks);
+    // The ids of the groups that the marks recolour, in the order they are drawn.
+    QStringList markedIds() const;
     // The whole drawing, marks included; empty while there is none.
     QByteArray bytes() const;
-    // A drawing of the same size with only what the marks changed: the marked node whole, and
-    // each marked edge with only its marked label lines, each over a white copy of the line as
-    // dot drew it, so that none of the plain text shows around the bold one.
+    // A drawing with the same view box and outermost group that holds only the recoloured
+    // groups.
     QByteArray markedBytes() const;
 
 private:
-    // One attribute as it was before a mark changed it.
-    struct Saved
+    struct Group
     {
-        QDomElement element;
-        QString name;
-        std::optional<QString> value;
+        QString id;
+        qsizetype begin; // in text_, from "<g" to the end of "</g>"
+        qsizetype end;
+    };
+    struct Recoloured
+    {
+        std::size_t group;
+        QString text;
     };
 
-    // A group that the marks changed and, for an edge, its marked label lines, each with a
-    // detached copy of it as it was.
-    struct Marked
-    {
-        struct Line
-        {
-            QDomElement shown;
-            QDomElement plain;
-        };
-        Marked(const QDomElement &group, bool edge)
-            : group(group)
-            , edge(edge)
-        {}
-
-        QDomElement group;
-        bool edge;
-        std::vector<Line> lines;
-    };
-
-    void set(QDomElement element, const QString &name, const QString &value);
-    void markEdge(const LiveDiagram::Place &place, const QColor &colour, const QString &width);
-
-    QDomDocument document_;
-    QDomElement graph_; // the group that holds the nodes and edges
-    std::vector<QDomElement> nodes_;
-    std::vector<QDomElement> edges_;
+    QString text_;
+    qsizetype outerGroupOpened_ = 0; // where the outermost group's first child may start
+    std::vector<Group> groups_;
+    QHash<QString, std::size_t> groupOfId_;
+    std::vector<std::optional<std::size_t>> nodes_; // the group of each state, or none
+    std::vector<std::optional<std::size_t>> edges_; // the group of each edge of the diagram
     std::vector<LiveDiagram::Place> places_;
-    std::vector<Saved> saved_;
-    std::vector<Marked> marked_;
+    std::vector<Recoloured> marked_; // in the order they are drawn
 };
 
 } // namespace velmora

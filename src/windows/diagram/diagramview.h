@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QGraphicsScene>
+#include <QElapsedTimer>
 #include <QGraphicsView>
 
 namespace velmora {
 
-class SvgLayer;
-class TiledDrawing;
+class DiagramScene;
 
-// Shows an SVG drawing with highlights over it, which the user zooms with Ctrl and the wheel
-// and pans by dragging. It starts fitted to the view and stays fitted, through resizes and new
-// drawings, until the user zooms; then it keeps that zoom, also for new drawings, until
-// fitToWindow. The drawing is drawn once per zoom and kept, so that a paint costs what the
-// highlights cost, however large the drawing.
+// Shows a diagram, which the user zooms with Ctrl and the wheel and pans by dragging. It starts
+// fitted to the view and stays fitted, through resizes and new drawings, until the user zooms;
+// then it keeps that zoom, also for new drawings, until fitToWindow. Fitted, the whole drawing
+// shows when its states stay legible, and otherwise the current state at the smallest legible
+// zoom. The current state is kept in view as the machine moves, unless the user has just moved
+// the view.
 class DiagramView final : public QGraphicsView
 {
     Q_OBJECT
@@ -21,11 +21,12 @@ class DiagramView final : public QGraphicsView
 public:
     explicit DiagramView(QWidget *parent = nullptr);
 
-    // Shows drawing with highlights over it. Both stay the caller's, and drawing stays as it is
-    // until clearDrawing; highlightsChanged shows a change of the highlights.
-    void showDrawing(SvgLayer &drawing, SvgLayer &highlights);
-    void highlightsChanged();
-    void clearDrawing();
+    // Shows scene's drawing, which stays the caller's, fitted or at the zoom kept; call again
+    // when it holds a new one.
+    void showDrawing(DiagramScene &scene);
+    // Where the current state lies in the scene: it is brought to the middle of the view when it
+    // is not wholly in view, unless the user moved the view in the last few seconds.
+    void showCurrent(const QRectF &area);
 
     double zoom() const { return transform().m11(); }
 
@@ -36,16 +37,19 @@ public slots:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Zooms by factor, keeping the scene point under the view point anchor in place.
     void zoomBy(double factor, QPoint anchor);
     void fit();
+    void userMovedTheView() { sinceUserMoved_.start(); }
 
-    QGraphicsScene scene_;
-    TiledDrawing *drawing_ = nullptr;
     bool fitted_ = true;
+    QRectF current_;
+    QElapsedTimer sinceUserMoved_;
 };
 
 } // namespace velmora

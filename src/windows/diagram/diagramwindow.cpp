@@ -4,14 +4,17 @@
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
 #include "windows/diagram/dotlayout.h"
+#include "windows/diagram/windowplacement.h"
 #include "windows/run/machinesession.h"
 #include "windows/widgets/errorreport.h"
 #include "windows/widgets/filedialog.h"
 #include "windows/widgets/formdesign.h"
+#include "windows/widgets/screenframe.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -31,25 +34,18 @@ constexpr int kRefreshSpacing = 30;
 // The longest side of a saved PNG picture, in pixels.
 constexpr double kMaxPngSide = 8192;
 
-nanoseconds frameInterval(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    return nanoseconds(static_cast<long long>(1e9 / hertz));
-}
-
 } // namespace
 
 TfrmDiagramma::TfrmDiagramma(std::chrono::seconds dotTimeLimit, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TfrmDiagramma>())
+    , ui_(std::make_unique<Ui::TfrmDiagramma>())
     , layout_(new DotLayout(dotTimeLimit, this))
-    , dlgSave(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
+    , dlgSave_(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
 {
-    ui->setupUi(this);
+    ui_->setupUi(this);
     applyFormDesign(this);
-    ui->prgDot->hide();
-    ui->btnSalvaImmagine->setEnabled(false);
+    ui_->prgDot->hide();
+    ui_->btnSalvaImmagine->setEnabled(false);
     refreshTimer_.setSingleShot(true);
     connect(&refreshTimer_, &QTimer::timeout, this, &TfrmDiagramma::refresh);
     elapsedTimer_.setInterval(1000);
@@ -60,12 +56,20 @@ TfrmDiagramma::TfrmDiagramma(std::chrono::seconds dotTimeLimit, QWidget *parent)
 
 TfrmDiagramma::~TfrmDiagramma() = default;
 
-void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
-                                const std::vector<std::string> &stati)
+void TfrmDiagramma::follow(const MachineSession &session)
 {
-    marks_ = {};
-    instructions_ = istruzioni.size();
-    LiveDiagram diagram = liveDiagram(istruzioni, stati);
+    if (session_)
+        disconnect(session_, nullptr, this, nullptr);
+    session_ = &session;
+    connect(session_, &MachineSession::compiled, this, &TfrmDiagramma::showProgram);
+    connect(session_, &MachineSession::changed, this, &TfrmDiagramma::scheduleRefresh);
+    showProgram();
+}
+
+void TfrmDiagramma::showProgram()
+{
+    const Macchina &machine = session_->machine();
+    LiveDiagram diagram = liveDiagram(machine.Istruzioni(), machine.Stati());
     // Every change of page compiles; the same program keeps its drawing.
     const bool same = diagram.dot == diagram_.dot &&
                       (!picture_.isEmpty() || layout_->running() || layoutPending_);
@@ -75,13 +79,11 @@ void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
         return;
     }
     stopLayout();
-    ui->pnlDiagramma->clearDrawing();
     picture_.clear();
-    drawing_.clear();
-    highlights_.clear();
+    drawing_.clearDrawing();
     shownMarks_.reset();
-    ui->btnSalvaImmagine->setEnabled(false);
-    if (istruzioni.empty()) {
+    ui_->btnSalvaImmagine->setEnabled(false);
+    if (machine.Istruzioni().empty()) {
         layoutPending_ = false;
         showMessage(QStringLiteral("Il programma non ha istruzioni: il diagramma è vuoto."));
         return;
@@ -92,48 +94,15 @@ void TfrmDiagramma::showProgram(const std::vector<TIStruzione> &istruzioni,
         startLayout();
 }
 
-void TfrmDiagramma::follow(const MachineSession &session)
-{
-    const auto showMarks = [this, &session] {
-        const Macchina &machine = session.machine();
-        showApplied(machine.appliedInstruction());
-        // Without a current state nothing is marked; the main window tells why.
-        std::optional<std::size_t> next;
-        try {
-            next = machine.EvidenziaIstruzione();
-        } catch (const MachineError &) {
-        }
-        showPosition(machine.currentState(), next);
-    };
-    connect(&session, &MachineSession::compiled, this, [this, &session, showMarks] {
-        showProgram(session.machine().Istruzioni(), session.machine().Stati());
-        showMarks();
-    });
-    connect(&session, &MachineSession::changed, this, showMarks);
-}
-
-void TfrmDiagramma::showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next)
-{
-    marks_.state = state;
-    marks_.halted = next && *next >= instructions_;
-    marks_.next = next && *next < instructions_ ? next : std::nullopt;
-    scheduleRefresh();
-}
-
-void TfrmDiagramma::showApplied(std::optional<std::size_t> instruction)
-{
-    marks_.applied = instruction;
-    scheduleRefresh();
-}
-
 bool TfrmDiagramma::event(QEvent *event)
 {
-    if (event->type() != QEvent::UpdateRequest)
+    if (event->type() != QEvent::UpdateRequest || !recolourUnpainted_)
         return QWidget::event(event);
     QElapsedTimer clock;
     clock.start();
     const bool handled = QWidget::event(event);
     updateCost_ = nanoseconds(clock.nsecsElapsed());
+    recolourUnpainted_ = false;
     return handled;
 }
 
@@ -162,7 +131,7 @@ void TfrmDiagramma::startLayout()
     layoutPending_ = false;
     layout_->start(diagram_.dot);
     layoutClock_.start();
-    ui->prgDot->show();
+    ui_->prgDot->show();
     showElapsed();
     elapsedTimer_.start();
 }
@@ -177,7 +146,7 @@ void TfrmDiagramma::stopLayout()
 {
     layout_->stop();
     elapsedTimer_.stop();
-    ui->prgDot->hide();
+    ui_->prgDot->hide();
 }
 
 void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArray &svg)
@@ -187,7 +156,7 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
         showMessage(exportlog::rendered(outcome));
         return;
     }
-    if (!picture_.load(svg, diagram_) || !drawing_.load(svg)) {
+    if (!picture_.load(svg, diagram_) || !drawing_.load(svg, picture_.groupIds())) {
         picture_.clear();
         RenderOutcome unreadable = outcome;
         unreadable.result = RenderOutcome::Result::DotFailed;
@@ -197,21 +166,25 @@ void TfrmDiagramma::layoutFinished(const RenderOutcome &outcome, const QByteArra
     }
     showMessage({});
     shownMarks_.reset();
+    // The first paint draws the whole drawing: it tells nothing of what a recolour costs.
+    updateCost_ = {};
     refresh();
-    ui->pnlDiagramma->showDrawing(drawing_, highlights_);
-    ui->btnSalvaImmagine->setEnabled(true);
+    recolourUnpainted_ = false;
+    ui_->pnlDiagramma->showDrawing(drawing_);
+    ui_->btnSalvaImmagine->setEnabled(true);
 }
 
 void TfrmDiagramma::showMessage(const QString &text)
 {
-    ui->lblMessaggio->setText(text);
+    ui_->lblMessaggio->setText(text);
 }
 
 void TfrmDiagramma::scheduleRefresh()
 {
-    if (!isVisible() || picture_.isEmpty() || refreshTimer_.isActive() || shownMarks_ == marks_)
+    if (!isVisible() || picture_.isEmpty() || refreshTimer_.isActive() ||
+        shownMarks_ == diagramMarks(session_->machine()))
         return;
-    const nanoseconds spacing = std::max(frameInterval(*this), refreshCost_ * kRefreshSpacing);
+    const nanoseconds spacing = std::max(screenFrame(*this), refreshCost_ * kRefreshSpacing);
     const nanoseconds waited(sinceRefresh_.nsecsElapsed());
     refreshTimer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(
         std::max(nanoseconds(0), spacing - waited)));
@@ -219,14 +192,16 @@ void TfrmDiagramma::scheduleRefresh()
 
 void TfrmDiagramma::refresh()
 {
-    if (picture_.isEmpty() || shownMarks_ == marks_)
+    const DiagramMarks marks = diagramMarks(session_->machine());
+    if (picture_.isEmpty() || shownMarks_ == marks)
         return;
     QElapsedTimer clock;
     clock.start();
-    picture_.mark(marks_);
-    highlights_.load(picture_.markedBytes());
-    ui->pnlDiagramma->highlightsChanged();
-    shownMarks_ = marks_;
+    picture_.mark(marks);
+    drawing_.showMarked(picture_.markedBytes(), picture_.markedIds());
+    shownMarks_ = marks;
+    ui_->pnlDiagramma->showCurrent(currentArea());
+    recolourUnpainted_ = true;
     // The window paints the new colours later; its last update stands for that one.
     refreshCost_ = nanoseconds(clock.nsecsElapsed()) + updateCost_;
     sinceRefresh_.restart();
@@ -237,39 +212,60 @@ void TfrmDiagramma::btnSalvaImmagineClick()
     reportErrors(this, [this] {
         if (picture_.isEmpty())
             return;
-        dlgSave->Filter = QStringLiteral("Disegno SVG|*.svg|Immagine PNG|*.png");
-        dlgSave->DefaultExt = QStringLiteral(".svg");
-        if (dlgSave->FileName.isEmpty())
-            dlgSave->FileName = QStringLiteral("diagramma");
-        if (!dlgSave->Execute())
+        dlgSave_->Filter = QStringLiteral("Disegno SVG|*.svg|Immagine PNG|*.png");
+        dlgSave_->DefaultExt = QStringLiteral(".svg");
+        if (dlgSave_->FileName.isEmpty())
+            dlgSave_->FileName = QStringLiteral("diagramma");
+        // A name without the extension of a picture takes that of the filter chosen.
+        const auto path = dlgSave_->ExecuteSave([this](const QString &chosen) {
+            const QString suffix = QFileInfo(chosen).suffix().toLower();
+            if (suffix == u"png" || suffix == u"svg")
+                return chosen;
+            return chosen +
+                   (dlgSave_->FilterIndex == 2 ? QStringLiteral(".png") : QStringLiteral(".svg"));
+        });
+        if (!path)
             return;
-        QString path = dlgSave->FileName;
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        bool png = suffix == u"png";
-        if (!png && suffix != u"svg") {
-            png = dlgSave->FilterIndex == 2;
-            path += png ? QStringLiteral(".png") : QStringLiteral(".svg");
-        }
+        const bool png = QFileInfo(*path).suffix().toLower() == u"png";
         const QByteArray bytes = png ? pngBytes() : picture_.bytes();
-        saveFileBytes(path,
+        saveFileBytes(*path,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
+}
+
+QRectF TfrmDiagramma::currentArea() const
+{
+    const auto state = shownMarks_ ? shownMarks_->state : std::nullopt;
+    return drawing_.areaOf(picture_.stateId(state.value_or(0)));
+}
+
+void TfrmDiagramma::placeBeside(const QRect &mainWindow)
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    const QScreen *screen = QGuiApplication::screenAt(mainWindow.center());
+    if (!screen)
+        screen = this->screen();
+    const QSize frame = frameGeometry().size() - size();
+    const QRect placed =
+        velmora::placeBeside(mainWindow, frameGeometry().size(), minimumWidth() + frame.width(),
+                             screen->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - frame);
 }
 
 // The whole drawing at the zoom shown, but never smaller than its own size.
 QByteArray TfrmDiagramma::pngBytes()
 {
-    const QRectF bounds = drawing_.bounds();
-    const double scale = std::min(std::max(1.0, ui->pnlDiagramma->zoom()),
+    const QRectF bounds = drawing_.sceneRect();
+    const double scale = std::min(std::max(1.0, ui_->pnlDiagramma->zoom()),
                                   kMaxPngSide / std::max(bounds.width(), bounds.height()));
     QImage image((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.translate(-bounds.topLeft());
-    drawing_.draw(painter, bounds);
-    highlights_.draw(painter, bounds);
+    drawing_.render(&painter, QRectF(image.rect()), bounds);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "export/dotrenderer.h"
-#include "machine/istruzione.h"
 #include "windows/diagram/diagrampicture.h"
+#include "windows/diagram/diagramscene.h"
 #include "windows/diagram/livediagram.h"
-#include "windows/diagram/svglayer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,8 +12,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 class Ui_TfrmDiagramma;
 namespace Ui {
@@ -27,10 +24,10 @@ class DotLayout;
 class FileDialog;
 class MachineSession;
 
-// The state diagram of the compiled program in a window of its own, laid out by dot once per
+// The state diagram of the session's program in a window of its own, laid out by dot once per
 // program and recoloured as the machine runs: the current state, the instruction just applied
-// and, more faintly, the one that applies next. The main window tells it what changes; while
-// it is hidden it only takes note.
+// and, more faintly, the one that applies next. It follows the session; while it is hidden it
+// only takes note.
 class TfrmDiagramma final : public QWidget
 {
     Q_OBJECT
@@ -41,24 +38,19 @@ public:
                            QWidget *parent = nullptr);
     ~TfrmDiagramma() override;
 
-    // Follows the session's machine from now on: its program, and the marks as it runs.
+    // Shows the session's program from now on, and its machine's marks as it runs.
     void follow(const MachineSession &session);
-
-    // A new compile: the diagram of these instructions and states (the machine's Stati) is laid
-    // out anew, unless it is the one shown, and no instruction counts as applied.
-    void showProgram(const std::vector<TIStruzione> &istruzioni,
-                     const std::vector<std::string> &stati);
-    // The current state (an index into Stati) and the instruction that applies next, as
-    // Macchina::EvidenziaIstruzione gives it (Istruzioni().size() when none does).
-    void showPosition(std::optional<std::size_t> state, std::optional<std::size_t> next);
-    // The instruction that the latest step applied, or none since the compile.
-    void showApplied(std::optional<std::size_t> instruction);
 
     // The drawing as it is shown, marks included, as SVG; empty while there is none.
     QByteArray shownSvg() const { return picture_.bytes(); }
 
+    // Puts the window, the first time it opens, beside mainWindow (a frame's rectangle) where
+    // the screen has room: right of it, else left of it, over it only when neither side has.
+    void placeBeside(const QRect &mainWindow);
+
 protected:
-    // Also measures how long the window takes to paint and show the changes of a recolour.
+    // Also measures how long the window takes to paint and show the changes of a recolour; the
+    // first paint of a new drawing, which draws all of it, does not count.
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Also stops dot: a layout that takes long must not outlive the window that waits for it.
@@ -69,36 +61,42 @@ private:
 
     void btnSalvaImmagineClick();
 
+    // A new compile: the diagram is laid out anew, unless it is the one shown.
+    void showProgram();
     void startLayout();
     // Stops dot, if it is at work, and the show of its progress.
     void stopLayout();
     void layoutFinished(const RenderOutcome &outcome, const QByteArray &svg);
     void showMessage(const QString &text);
     void showElapsed();
-    // Recolours the drawing soon: at most once per frame of the screen, and seldom enough that
-    // recolouring takes a small share of a run at full speed.
+    // Recolours the drawing soon when the machine's marks are not those drawn: at most once per
+    // frame of the screen, and seldom enough that recolouring takes a small share of a run at
+    // full speed.
     void scheduleRefresh();
     void refresh();
+    // Where the current state lies in the drawing, or the first state before the machine says.
+    QRectF currentArea() const;
     QByteArray pngBytes();
 
-    std::unique_ptr<Ui::TfrmDiagramma> ui;
+    std::unique_ptr<Ui::TfrmDiagramma> ui_;
+    const MachineSession *session_ = nullptr;
     DotLayout *layout_;
-    std::unique_ptr<FileDialog> dlgSave;
-    // The marks are kept in picture_ for saving, and shown as a small drawing of the marked
-    // parts, highlights_, over the unmarked drawing_, which is drawn only once per zoom.
+    std::unique_ptr<FileDialog> dlgSave_;
+    // The drawing with its marks as text, for saving and for the marked groups that drawing_
+    // shows in place of the plain ones.
     DiagramPicture picture_;
-    SvgLayer drawing_;
-    SvgLayer highlights_;
+    DiagramScene drawing_;
     LiveDiagram diagram_;
-    std::size_t instructions_ = 0;
     // A diagram waits for dot until the window shows.
     bool layoutPending_ = false;
-    DiagramMarks marks_;
+    bool placed_ = false;
+    // The marks drawn, which the machine's are compared with.
     std::optional<DiagramMarks> shownMarks_;
     QTimer refreshTimer_;
     QElapsedTimer sinceRefresh_;
     std::chrono::nanoseconds refreshCost_{0};
     std::chrono::nanoseconds updateCost_{0};
+    bool recolourUnpainted_ = false;
     QTimer elapsedTimer_;
     QElapsedTimer layoutClock_;
 };

@@ -71,6 +71,7 @@ void TfrmMain::btnTracciaClick()
 
 void TfrmMain::btnDiagrammaClick()
 {
+    frmDiagramma_->placeBeside(frameGeometry());
     frmDiagramma_->show();
     frmDiagramma_->raise();
     frmDiagramma_->activateWindow();
