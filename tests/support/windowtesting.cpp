@@ -1,5 +1,6 @@
 #include "support/windowtesting.h"
 
+#include "machine/examples.h"
 #include "windows/main/mainform.h"
 
 #include <QApplication>
@@ -100,6 +101,12 @@ bool PaintWatch::eventFilter(QObject *, QEvent *event)
     if (event->type() == QEvent::Paint)
         onPaint_();
     return false;
+}
+
+QString exampleText(std::size_t index)
+{
+    const std::string_view text = kExamples.at(index);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::unique_ptr<TfrmMain> showMainWindow()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,10 @@ public:
 private:
     std::function<void()> onPaint_;
 };
+
+// The text of the built-in example index (from 0: "Bit di Parità", "Incrementa", "Somma",
+// "Compattatore").
+QString exampleText(std::size_t index);
 
 // A new main window, shown and exposed.
 std::unique_ptr<TfrmMain> showMainWindow();

@@ -1,4 +1,3 @@
-#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "support/windowtesting.h"
 #include "windows/diagram/diagrampicture.h"
@@ -35,11 +34,6 @@ namespace {
 // Long enough for a fake dot to start on a loaded machine, short for one that hangs.
 constexpr std::chrono::seconds kTestDotTimeLimit{2};
 constexpr int kLayoutWait = 30000;
-
-QString parity()
-{
-    return QString::fromStdString(std::string(kExamples[0]));
-}
 
 // What the drawing shows, read from its SVG: nodes and edges by the names they show.
 struct Drawing
@@ -206,7 +200,7 @@ private slots:
     // Example 1 has three states and six pairs of a state and its next state.
     void theParityExampleIsDrawnWithItsStatesAndEdges()
     {
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         const Drawing drawing = readDrawing(diagramWindow()->shownSvg());
         QCOMPARE(drawing.states, QStringList({"DISPARI", "FERMA (octagon)", "PARI"}));
         QCOMPARE(drawing.edges,
@@ -227,10 +221,10 @@ private slots:
         QTest::addColumn<QStringList>("applied");
         QTest::addColumn<QStringList>("next");
         QTest::addRow("parity, one step")
-            << parity() << 1 << "DISPARI #ffff00" << QStringList{"PARI->DISPARI 1,1,>"}
+            << exampleText(0) << 1 << "DISPARI #ffff00" << QStringList{"PARI->DISPARI 1,1,>"}
             << QStringList{"DISPARI->DISPARI 0,0,>"};
         // Reads 1, 0, 0, 1, 1 and then the blank, which leads to FERMA, where nothing applies.
-        QTest::addRow("parity, halted") << parity() << 6 << "FERMA #ff0000"
+        QTest::addRow("parity, halted") << exampleText(0) << 6 << "FERMA #ff0000"
                                         << QStringList{"DISPARI->FERMA _,1,-"} << QStringList();
         const QString merged = "I=1\n(A,0,A,0,>)\n(A,1,A,1,>)\n(A,_,B,_,-)";
         QTest::addRow("second line of a shared edge")
@@ -281,7 +275,7 @@ private slots:
     void theScreenShowsTheMarkedDrawing()
     {
         QFETCH(int, zoomSteps);
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         TfrmDiagramma *diagram = diagramWindow();
         auto *view = child<DiagramView>(*diagram, "pnlDiagramma");
         for (int i = 0; i < std::abs(zoomSteps); ++i)
@@ -301,7 +295,7 @@ private slots:
 
     void aRecompileReplacesTheDiagram()
     {
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         setProgramText(*window, "(X,0,Y,1,>)");
         clickPage(*window, 1);
         QTRY_COMPARE_WITH_TIMEOUT(readDrawing(diagramWindow()->shownSvg()).states,
@@ -316,15 +310,16 @@ private slots:
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("message");
-        QTest::addRow("no dot") << QByteArray() << parity()
+        QTest::addRow("no dot") << QByteArray() << exampleText(0)
                                 << "dot non trovato: installare Graphviz";
         QTest::addRow("dot fails")
-            << QByteArray("echo 'Error: <stdin>: syntax error in line 1' >&2; exit 1") << parity()
-            << "Errore di dot: Error: <stdin>: syntax error in line 1";
-        QTest::addRow("dot writes no SVG") << QByteArray("cat > /dev/null; echo '<svg'") << parity()
-                                           << "Errore di dot: disegno SVG non leggibile";
+            << QByteArray("echo 'Error: <stdin>: syntax error in line 1' >&2; exit 1")
+            << exampleText(0) << "Errore di dot: Error: <stdin>: syntax error in line 1";
+        QTest::addRow("dot writes no SVG")
+            << QByteArray("cat > /dev/null; echo '<svg'") << exampleText(0)
+            << "Errore di dot: disegno SVG non leggibile";
         QTest::addRow("dot hangs") << QByteArray("echo $$ > \"$0.pid\"; exec /bin/sleep 60")
-                                   << parity() << "Errore di dot: interrotto dopo 2 s";
+                                   << exampleText(0) << "Errore di dot: interrotto dopo 2 s";
         QTest::addRow("no instructions")
             << QByteArray("echo $$ > \"$0.pid\"; exec /bin/sleep 60") << QString("I=1,0")
             << "Il programma non ha istruzioni: il diagramma è vuoto.";
@@ -368,7 +363,7 @@ private slots:
         const QString bin = binFolder(dir, "echo $$ >> \"$0.pid\"; exec /bin/sleep 60");
         const SearchPath path(bin);
         TfrmDiagramma diagram(kTestDotTimeLimit);
-        showProgram(diagram, parity());
+        showProgram(diagram, exampleText(0));
         diagram.show();
         const QString pidPath = bin + QStringLiteral("/dot.pid");
         QTRY_VERIFY(QFileInfo::exists(pidPath));
@@ -383,7 +378,7 @@ private slots:
 
     void closingTheMainWindowClosesTheDiagram()
     {
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         QVERIFY(diagramWindow()->isVisible());
         window->close();
         QVERIFY(!diagramWindow()->isVisible());
@@ -392,7 +387,7 @@ private slots:
     // The zoom is the user's until Ctrl+0: steps and a new program keep it.
     void keepsTheZoomUntilFitted()
     {
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         TfrmDiagramma *diagram = diagramWindow();
         auto *view = child<DiagramView>(*diagram, "pnlDiagramma");
         const double fitted = view->zoom();
@@ -438,7 +433,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, saved);
-        QVERIFY(openDiagram(parity()));
+        QVERIFY(openDiagram(exampleText(0)));
         TfrmDiagramma *diagram = diagramWindow();
         QTemporaryDir dir;
         {

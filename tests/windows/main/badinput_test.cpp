@@ -2,7 +2,6 @@
 // refused with a message that names the file, or taken as it is; the program goes on working and
 // nothing that was on disk changes.
 #include "files/programfile.h"
-#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
@@ -60,11 +59,6 @@ QMap<QString, QByteArray> contents(const QString &root)
                      entry.isDir() ? QByteArray("folder") : readBytes(entry.filePath()));
     }
     return found;
-}
-
-QString example(int index)
-{
-    return QString::fromStdString(std::string(kExamples[std::size_t(index)]));
 }
 
 enum class Action { Load, Save };
@@ -136,7 +130,7 @@ private Q_SLOTS:
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.filePath("read-only"), readOnly));
         const QMap<QString, QByteArray> before = contents(folder.path());
-        setProgramText(*window, example(1));
+        setProgramText(*window, exampleText(1));
         const QString shown = programText();
 
         const QString path = dir.filePath(name);
@@ -178,7 +172,7 @@ private Q_SLOTS:
         const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly));
-        setProgramText(*window, example(1));
+        setProgramText(*window, exampleText(1));
 
         DialogCatcher errors;
         {
@@ -190,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly | QFile::WriteOwner));
 
         QCOMPARE(errors.texts, QStringList());
-        QByteArray expected = example(1).toUtf8();
+        QByteArray expected = exampleText(1).toUtf8();
         expected.replace('\r', '\n');
         QCOMPARE(readBytes(path), expected);
         QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
@@ -332,7 +326,7 @@ private:
     {
         QTemporaryDir other;
         QVERIFY(other.isValid());
-        QByteArray file = example(0).toUtf8();
+        QByteArray file = exampleText(0).toUtf8();
         file.replace('\r', '\n');
         writeBytes(other.filePath("parita.vlm"), file);
         clickPage(*window, 0);

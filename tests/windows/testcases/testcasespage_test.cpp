@@ -1,8 +1,7 @@
-#include "machine/examples.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
-#include "windows/widgets/colours.h"
 #include "windows/main/mainform.h"
+#include "windows/widgets/colours.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,11 +36,6 @@ const QByteArray kSommaCases = "# Somma di due numeri binari\n"
                                "ingresso: 1,+\n"
                                "uscita:\n"
                                "passi: 1000\n";
-
-QString somma()
-{
-    return QString::fromStdString(std::string(kExamples[2]));
-}
 
 } // namespace
 
@@ -124,7 +118,7 @@ private Q_SLOTS:
 
     void casesRunOnTheEditorsTextAndEachRowShowsHowItWent()
     {
-        setProgramText(*window, somma());
+        setProgramText(*window, exampleText(2));
         writeBytes(folder.filePath("casi.vlmt"), "nome: giusta\ningresso: 1,1,+,1\nuscita: 1,0,0\n"
                                                  "stato: 5\n\n"
                                                  "nome: nastro\ningresso: 1,+,1\nuscita: 1,1\n\n"
