@@ -418,9 +418,10 @@ private Q_SLOTS:
         QTest::addRow("Varie") << 2
                                << QStringList{"btnEsportaDOT", "btnDiagramma", "btnTraccia",
                                               "txtLogVarie"};
-        QTest::addRow("Prove") << 3 << QStringList{"grdProve",        "btnCaricaProve",
-                                                   "btnSalvaProve",   "btnAggiungiProva",
-                                                   "btnEliminaProve", "btnEseguiProve"};
+        QTest::addRow("Prove") << 3 << QStringList{"grdProve",         "txtEsitoProva",
+                                                   "btnCaricaProve",   "btnSalvaProve",
+                                                   "btnAggiungiProva", "btnEliminaProve",
+                                                   "btnEseguiProve"};
     }
 
     // From the page's first control Tab goes through the page, on to the size box and the page
