@@ -2,10 +2,11 @@
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
 # would: watches the title picture come and go, picks the example "Compattatore" and turns the
 # mouse wheel over the list without changing it, runs the example to its halt, exports its
-# diagram, loads and runs test cases of it, follows three steps in the diagram window, types two
-# faulty lines and sees them marked, keeps a picture of each page, of the marks and of the
-# diagram, and closes the main window, which closes the diagram too. Started once more with a
-# scale factor of 1.5, the title picture still takes 640 x 480 pixels of the screen.
+# diagram, loads and runs test cases of it and picks the one that fails, follows three steps in
+# the diagram window, types two faulty lines and sees them marked, keeps a picture of each page,
+# of the marks and of the diagram, and closes the main window, which closes the diagram too.
+# Started once more with a scale factor of 1.5, the title picture still takes 640 x 480 pixels
+# of the screen.
 #
 #   desktop_test.sh VELMORA WINDOWTOOL SCREENSHOT_FOLDER MAINFORM.ui TESTCASESPAGE.ui
 #
@@ -69,7 +70,7 @@ for name in pgProgramma txtProgramma cmbEsempi grdLog cmbDelay btnAvvia btnStep 
     txtLogVarie; do
     design[$name]=$("$windowtool" form "$form" "$name") || fail "no control $name in $form"
 done
-for name in grdProve btnCaricaProve btnEseguiProve; do
+for name in grdProve txtEsitoProva btnCaricaProve btnEseguiProve; do
     design[$name]=$("$windowtool" form "$cases_form" "$name") ||
         fail "no control $name in $cases_form"
 done
@@ -331,6 +332,11 @@ ran() {
     at_least 2000 "$main" $(cases_rect) c6efce && at_least 1000 "$main" $(cases_rect) ffc7ce
 }
 wait_for 20 "the rows of grdProve to take the colours of their results" ran
+# A click on the failed case shows its whole result under the table.
+read -r _ failed_x failed_y failed_w failed_h <<<"$(find_colour "$main" $(cases_rect) ffc7ce)"
+click "$main" $((failed_x + failed_w / 2)) $((failed_y + failed_h / 2))
+result_rect() { rect_of txtEsitoProva 2; }
+wait_for 10 "the result of the case chosen in txtEsitoProva" at_least 300 "$main" $(result_rect) 000000
 "$windowtool" shot "$main" "$shots/prove.png"
 
 # --- the diagram window, beside the main window, following three steps ---------------------

@@ -2,6 +2,7 @@
 #include "machine/runhistory.h"
 #include "machine/tracecsv.h"
 #include "reference_machine.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -575,20 +576,10 @@ TEST(RunToEnd, ExamplesEndAsWhenStepped)
     }
 }
 
-// 22 digits after a "#" count up to 2^22 - 1 and halt on the carry out, after 2^24 - 2 steps.
-std::string haltingCounter()
-{
-    std::string text = "I=#";
-    for (int i = 0; i < 22; ++i)
-        text += ",0";
-    return text + "\n(right,#,right,#,>)\n(right,0,right,0,>)\n(right,1,right,1,>)\n"
-                  "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n";
-}
-
 TEST(RunToEnd, LongCounterEndsAsWhenSteppedAndStepsBack)
 {
     constexpr std::uint64_t kSteps = (std::uint64_t{1} << 24) - 2;
-    const std::string program = haltingCounter();
+    const std::string program = haltingCounter(22);
     RunHistory history;
     history.compile(program);
     const RunResult result = history.run(UINT64_MAX);

@@ -1,5 +1,6 @@
 #include "support/windowtesting.h"
 
+#include "machine/examples.h"
 #include "windows/main/mainform.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace velmora {
@@ -100,6 +102,33 @@ bool PaintWatch::eventFilter(QObject *, QEvent *event)
     if (event->type() == QEvent::Paint)
         onPaint_();
     return false;
+}
+
+QString exampleText(std::size_t index)
+{
+    const std::string_view text = kExamples.at(index);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void typeCell(QTableView *table, int row, int column, const QString &text)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    table->setFocus();
+    table->setCurrentIndex(index);
+    QTest::keyClick(table, Qt::Key_F2);
+    const auto editing = [table] {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return editor && editor->parentWidget() == table->viewport() ? editor : nullptr;
+    };
+    QLineEdit *editor = editing();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the editor's text once the key has been handled.
+    QTRY_VERIFY(!editing());
+    QCOMPARE(table->model()->data(index, Qt::EditRole).toString(), text);
 }
 
 std::unique_ptr<TfrmMain> showMainWindow()

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 class QFileDialog;
+class QTableView;
 class QWidget;
 
 namespace velmora {
@@ -73,6 +75,14 @@ public:
 private:
     std::function<void()> onPaint_;
 };
+
+// The text of the built-in example index (from 0: "Bit di Parità", "Incrementa", "Somma",
+// "Compattatore").
+QString exampleText(std::size_t index);
+
+// Types text into a cell of table as a user does: F2, the value there replaced, Enter; then
+// checks that the table's model took it.
+void typeCell(QTableView *table, int row, int column, const QString &text);
 
 // A new main window, shown and exposed.
 std::unique_ptr<TfrmMain> showMainWindow();

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyle>
+#include <QUndoCommand>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 namespace velmora {
 
@@ -51,6 +54,8 @@ std::optional<QString> shownValue(const std::optional<std::string> &value)
     return value ? std::optional(bytesToEditorText(*value)) : std::nullopt;
 }
 
+const std::optional<std::string> kNoProblem;
+
 QColor outcomeFill(TestCaseTableModel::Outcome outcome)
 {
     switch (outcome) {
@@ -66,7 +71,6 @@ QColor outcomeFill(TestCaseTableModel::Outcome outcome)
     return kRunningFill;
 }
 
-// An empty "uscita" or "stato" is a value of its own, which an empty cell would hide.
 QString emptyValueText(int column)
 {
     return column == TestCaseTableModel::Uscita ? QStringLiteral("(tutto bianco)")
@@ -80,42 +84,175 @@ QString emptyValueToolTip(int column)
                : QStringLiteral("Lo stato atteso ha il nome vuoto");
 }
 
+// One step of the undo stack, which does and undoes what it is given.
+class Step final : public QUndoCommand
+{
+public:
+    Step(std::function<void()> redo, std::function<void()> undo)
+        : redo_(std::move(redo))
+        , undo_(std::move(undo))
+    {}
+    void redo() override { redo_(); }
+    void undo() override { undo_(); }
+
+private:
+    std::function<void()> redo_;
+    std::function<void()> undo_;
+};
+
+// Loads of large files stay in the steps: a bound keeps them from piling up.
+constexpr int kUndoSteps = 100;
+
+// Runs of consecutive places, [begin, end) in rows, in ascending order.
+template<typename Placed>
+std::vector<std::pair<std::size_t, std::size_t>> runsOf(const Placed &rows)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t begin = 0; begin < rows.size();) {
+        std::size_t end = begin + 1;
+        while (end < rows.size() && rows[end].first == rows[end - 1].first + 1)
+            ++end;
+        runs.emplace_back(begin, end);
+        begin = end;
+    }
+    return runs;
+}
+
 } // namespace
 
 TestCaseTableModel::TestCaseTableModel(QObject *parent)
     : QAbstractTableModel(parent)
-{}
-
-void TestCaseTableModel::setCases(const std::vector<CommentedCase> &cases)
 {
-    beginResetModel();
-    rows_.clear();
-    rows_.reserve(cases.size());
+    undoStack_.setUndoLimit(kUndoSteps);
+}
+
+void TestCaseTableModel::loadCases(const std::vector<CommentedCase> &cases, const QString &source)
+{
+    std::vector<Row> loaded;
+    loaded.reserve(cases.size());
     for (const CommentedCase &c : cases) {
         const TestCase &t = c.testCase;
-        rows_.push_back({bytesToEditorText(t.nome), bytesToEditorText(t.ingresso),
-                         shownValue(t.uscita), shownValue(t.stato),
-                         t.passi ? QString::number(*t.passi) : QString(), c.comments,
-                         std::nullopt});
+        Row row{bytesToEditorText(t.nome),
+                bytesToEditorText(t.ingresso),
+                shownValue(t.uscita),
+                shownValue(t.stato),
+                t.passi ? QString::number(*t.passi) : QString(),
+                c.comments,
+                std::nullopt,
+                {}};
+        row.problems = cellProblems(row);
+        loaded.push_back(std::move(row));
     }
-    endResetModel();
+    undoStack_.push(
+        new Step([this, loaded, source] { replaceRows(loaded, source); },
+                 [this, before = rows_, previous = source_] { replaceRows(before, previous); }));
+}
+
+void TestCaseTableModel::setSource(const QString &source)
+{
+    source_ = source;
 }
 
 void TestCaseTableModel::insertCase(int row)
 {
-    beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, Row{});
-    endInsertRows();
+    Row empty;
+    empty.problems = cellProblems(empty);
+    const PlacedRows added{{row, std::move(empty)}};
+    undoStack_.push(
+        new Step([this, added] { putRows(added); }, [this, added] { takeRows(added); }));
 }
 
 void TestCaseTableModel::removeCases(std::vector<int> rows)
 {
-    std::sort(rows.begin(), rows.end(), std::greater<>());
+    std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (const int row : rows) {
-        beginRemoveRows({}, row, row);
-        rows_.erase(rows_.begin() + row);
+    if (rows.empty())
+        return;
+    PlacedRows removed;
+    removed.reserve(rows.size());
+    for (const int row : rows)
+        removed.emplace_back(row, rows_[static_cast<std::size_t>(row)]);
+    undoStack_.push(
+        new Step([this, removed] { takeRows(removed); }, [this, removed] { putRows(removed); }));
+}
+
+void TestCaseTableModel::replaceRows(const std::vector<Row> &rows, const QString &source)
+{
+    beginResetModel();
+    rows_ = rows;
+    source_ = source;
+    endResetModel();
+}
+
+void TestCaseTableModel::putRows(const PlacedRows &rows)
+{
+    for (const auto &[begin, end] : runsOf(rows)) {
+        const int first = rows[begin].first;
+        beginInsertRows({}, first, rows[end - 1].first);
+        std::vector<Row> run;
+        run.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            run.push_back(rows[i].second);
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(run.begin()),
+                     std::make_move_iterator(run.end()));
+        endInsertRows();
+    }
+}
+
+// From the last run back, so that each run is still at its places.
+void TestCaseTableModel::takeRows(const PlacedRows &rows)
+{
+    const auto runs = runsOf(rows);
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const int first = rows[run->first].first;
+        const int last = rows[run->second - 1].first;
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
         endRemoveRows();
+    }
+}
+
+void TestCaseTableModel::putValue(int row, int column, const std::optional<QString> &value)
+{
+    Row &changed = rows_[static_cast<std::size_t>(row)];
+    switch (column) {
+    case Nome:
+        changed.nome = value.value_or(QString());
+        break;
+    case Ingresso:
+        changed.ingresso = value.value_or(QString());
+        break;
+    case Uscita:
+        changed.uscita = value;
+        break;
+    case Stato:
+        changed.stato = value;
+        break;
+    case Passi:
+        changed.passi = value.value_or(QString());
+        break;
+    }
+    changed.problems = cellProblems(changed);
+    // The result was that of other values.
+    changed.result.reset();
+    rowChanged(row);
+}
+
+std::optional<QString> TestCaseTableModel::storedValue(const Row &row, int column)
+{
+    switch (column) {
+    case Nome:
+        return row.nome;
+    case Ingresso:
+        return row.ingresso;
+    case Uscita:
+        return row.uscita;
+    case Stato:
+        return row.stato;
+    case Passi:
+        return row.passi;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -153,7 +290,7 @@ std::optional<TestCase> TestCaseTableModel::testCase(int row) const
 
 std::optional<std::string> TestCaseTableModel::caseProblem(int row) const
 {
-    for (const auto &problem : cellProblems(rows_[static_cast<std::size_t>(row)])) {
+    for (const auto &problem : rows_[static_cast<std::size_t>(row)].problems) {
         if (problem)
             return problem;
     }
@@ -171,7 +308,7 @@ std::vector<CommentedCase> TestCaseTableModel::commentedCases() const
 
 std::optional<std::string> TestCaseTableModel::cellProblem(int row, Column column) const
 {
-    return cellProblems(rows_[static_cast<std::size_t>(row)])[static_cast<std::size_t>(column)];
+    return rows_[static_cast<std::size_t>(row)].problems[static_cast<std::size_t>(column)];
 }
 
 std::optional<std::string> TestCaseTableModel::input(int row) const
@@ -195,6 +332,19 @@ void TestCaseTableModel::clearResults()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
+TestCaseTableModel::Tally TestCaseTableModel::tally() const
+{
+    Tally tally;
+    for (const Row &row : rows_) {
+        if (!row.result)
+            continue;
+        ++tally.results;
+        tally.passed += row.result->outcome == Outcome::Passed;
+        tally.failed += row.result->outcome == Outcome::Failed;
+    }
+    return tally;
+}
+
 void TestCaseTableModel::setLocked(bool locked)
 {
     locked_ = locked;
@@ -215,24 +365,18 @@ int TestCaseTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+// An empty "uscita" or "stato" is a value of its own, which an empty cell would hide.
+bool TestCaseTableModel::isEmptyExpectation(const Row &row, int column)
+{
+    if (column != Uscita && column != Stato)
+        return false;
+    const std::optional<QString> value = storedValue(row, column);
+    return value && value->isEmpty();
+}
+
 QVariant TestCaseTableModel::cellText(const Row &row, int column, int role) const
 {
-    const auto optionalText = [&](const std::optional<QString> &text) -> QString {
-        if (text && text->isEmpty() && role == Qt::DisplayRole)
-            return emptyValueText(column);
-        return text.value_or(QString());
-    };
     switch (column) {
-    case Nome:
-        return row.nome;
-    case Ingresso:
-        return row.ingresso;
-    case Uscita:
-        return optionalText(row.uscita);
-    case Stato:
-        return optionalText(row.stato);
-    case Passi:
-        return row.passi;
     case Esito:
         return row.result ? row.result->text : QString();
     case PassiEseguiti:
@@ -240,7 +384,9 @@ QVariant TestCaseTableModel::cellText(const Row &row, int column, int role) cons
             return QString::number(*row.result->steps);
         return QString();
     default:
-        return {};
+        if (role == Qt::DisplayRole && isEmptyExpectation(row, column))
+            return emptyValueText(column);
+        return storedValue(row, column).value_or(QString());
     }
 }
 
@@ -250,10 +396,9 @@ QVariant TestCaseTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = rows_[static_cast<std::size_t>(index.row())];
     const int column = index.column();
-    const std::optional<std::string> problem =
-        column < ValueColumns ? cellProblems(row)[static_cast<std::size_t>(column)] : std::nullopt;
-    const bool emptyValue = (column == Uscita && row.uscita && row.uscita->isEmpty()) ||
-                            (column == Stato && row.stato && row.stato->isEmpty());
+    const std::optional<std::string> &problem =
+        column < ValueColumns ? row.problems[static_cast<std::size_t>(column)] : kNoProblem;
+    const bool emptyValue = isEmptyExpectation(row, column);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -309,31 +454,21 @@ bool TestCaseTableModel::setData(const QModelIndex &index, const QVariant &value
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    Row &row = rows_[static_cast<std::size_t>(index.row())];
+    const int row = index.row();
+    const int column = index.column();
+    const Row &edited = rows_[static_cast<std::size_t>(row)];
     const QString text = value.toString();
     // An editor closed unchanged keeps an empty value from becoming an absent one.
-    if (text == cellText(row, index.column(), Qt::EditRole).toString())
+    if (text == cellText(edited, column, Qt::EditRole).toString())
         return true;
-    switch (index.column()) {
-    case Nome:
-        row.nome = text;
-        break;
-    case Ingresso:
-        row.ingresso = text;
-        break;
-    case Uscita:
-        row.uscita = text.isEmpty() ? std::nullopt : std::optional(text);
-        break;
-    case Stato:
-        row.stato = text.isEmpty() ? std::nullopt : std::optional(text);
-        break;
-    case Passi:
-        row.passi = text;
-        break;
-    }
-    // The result was that of other values.
-    row.result.reset();
-    rowChanged(index.row());
+    // An empty expected tape or state is written as no value at all.
+    const bool optional = column == Uscita || column == Stato;
+    const std::optional<QString> after =
+        optional && text.isEmpty() ? std::nullopt : std::optional(text);
+    undoStack_.push(new Step([this, row, column, after] { putValue(row, column, after); },
+                             [this, row, column, before = storedValue(edited, column)] {
+                                 putValue(row, column, before);
+                             }));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QUndoStack>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace velmora {
 // editor's mapping), and "uscita" and "stato" tell an empty value from an absent one, so that
 // saving gives back what was loaded. Cells that a case cannot hold are marked, with the reason
 // as their tooltip.
+//
+// Every change of the cases (a load, an added or deleted case, an edited value) is one step of
+// the undo stack; the results of runs are not changes of the cases and are no steps.
 class TestCaseTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -35,14 +39,27 @@ public:
         QString text;
         std::optional<std::uint64_t> steps;
     };
+    // How many cases have a result, and how many of those passed and failed.
+    struct Tally
+    {
+        int results = 0;
+        int passed = 0;
+        int failed = 0;
+    };
 
     explicit TestCaseTableModel(QObject *parent = nullptr);
 
-    void setCases(const std::vector<CommentedCase> &cases);
+    // Puts cases in place of those in the table; source is the file they came from.
+    void loadCases(const std::vector<CommentedCase> &cases, const QString &source);
+    // The file the cases came from, or nothing when none did; a load and its undo change it.
+    QString source() const { return source_; }
+    // The cases were saved in a file, which they now come from.
+    void setSource(const QString &source);
     // Adds an empty case at row.
     void insertCase(int row);
     // Removes the given rows, in any order.
     void removeCases(std::vector<int> rows);
+    QUndoStack *undoStack() { return &undoStack_; }
 
     // The case of a row, or nothing when one of its values is wrong.
     std::optional<TestCase> testCase(int row) const;
@@ -57,6 +74,7 @@ public:
 
     void setResult(int row, const Result &result);
     void clearResults();
+    Tally tally() const;
     // While locked the values cannot be edited.
     void setLocked(bool locked);
 
@@ -68,6 +86,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    using CellProblems = std::array<std::optional<std::string>, ValueColumns>;
     struct Row
     {
         QString nome;
@@ -77,16 +96,30 @@ private:
         QString passi; // empty: the default limit
         std::vector<std::string> comments;
         std::optional<Result> result;
+        // Of the values above, kept with them: every paint asks for them.
+        CellProblems problems;
     };
-    using CellProblems = std::array<std::optional<std::string>, ValueColumns>;
+    // Rows as they stood in the table, by their places then, in ascending order.
+    using PlacedRows = std::vector<std::pair<int, Row>>;
 
     static CellProblems cellProblems(const Row &row);
     static TestCase toTestCase(const Row &row);
+    // A value as the row keeps it: "uscita" and "stato" may be absent.
+    static std::optional<QString> storedValue(const Row &row, int column);
+    static bool isEmptyExpectation(const Row &row, int column);
     QVariant cellText(const Row &row, int column, int role) const;
     void rowChanged(int row);
 
+    // What the undo stack's steps do.
+    void replaceRows(const std::vector<Row> &rows, const QString &source);
+    void putValue(int row, int column, const std::optional<QString> &value);
+    void putRows(const PlacedRows &rows);
+    void takeRows(const PlacedRows &rows);
+
     std::vector<Row> rows_;
+    QString source_;
     bool locked_ = false;
+    QUndoStack undoStack_;
 };
 
 } // namespace velmora

@@ -1,4 +1,3 @@
-#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "support/searchpath.h"
 #include "support/testfiles.h"
@@ -39,11 +38,6 @@ namespace {
 // Long enough for a fake dot to start on a loaded machine, short for one that hangs.
 constexpr std::chrono::seconds kTestDotTimeLimit{2};
 constexpr int kLayoutWait = 30000;
-
-QString parity()
-{
-    return QString::fromStdString(std::string(kExamples[0]));
-}
 
 // The programs of the drawings that dot made and that the tests keep (captured/*.svg): the
 // marks' colours, the drawing and the view are tested on them without dot. Each was made with
@@ -295,13 +289,13 @@ private slots:
         QTest::addColumn<QStringList>("applied");
         QTest::addColumn<QStringList>("next");
         QTest::addRow("parity, at the start")
-            << "parity" << parity() << 0 << "PARI #ffff00" << QStringList()
+            << "parity" << exampleText(0) << 0 << "PARI #ffff00" << QStringList()
             << QStringList{"PARI->DISPARI 1,1,>"};
         QTest::addRow("parity, one step")
-            << "parity" << parity() << 1 << "DISPARI #ffff00" << QStringList{"PARI->DISPARI 1,1,>"}
-            << QStringList{"DISPARI->DISPARI 0,0,>"};
+            << "parity" << exampleText(0) << 1 << "DISPARI #ffff00"
+            << QStringList{"PARI->DISPARI 1,1,>"} << QStringList{"DISPARI->DISPARI 0,0,>"};
         // Reads 1, 0, 0, 1, 1 and then the blank, which leads to FERMA, where nothing applies.
-        QTest::addRow("parity, halted") << "parity" << parity() << 6 << "FERMA #ff0000"
+        QTest::addRow("parity, halted") << "parity" << exampleText(0) << 6 << "FERMA #ff0000"
                                         << QStringList{"DISPARI->FERMA _,1,-"} << QStringList();
         QTest::addRow("second line of a shared edge")
             << "marks" << marksProgram("I=1") << 1 << "A #ffff00" << QStringList{"A->A 1,1,>"}
@@ -354,7 +348,7 @@ private slots:
     void theScreenShowsTheMarkedDrawing()
     {
         QFETCH(int, zoomSteps);
-        CapturedDiagram opened("parity", parity());
+        CapturedDiagram opened("parity", exampleText(0));
         TfrmDiagramma &diagram = opened.window;
         Followed &machine = opened.machine;
         QVERIFY(showDrawn(diagram));
@@ -381,7 +375,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<int>("steps");
         QTest::addColumn<bool>("whole");
-        QTest::addRow("example 1") << "parity" << parity() << 0 << true;
+        QTest::addRow("example 1") << "parity" << exampleText(0) << 0 << true;
         QTest::addRow("a long chain, at the start") << "chain" << chain() << 0 << false;
         QTest::addRow("a long chain, after 40 steps") << "chain" << chain() << 40 << false;
     }
@@ -460,10 +454,10 @@ private slots:
     {
         const CapturedDot dot("parity");
         TfrmDiagramma diagram;
-        Followed first(diagram, parity());
+        Followed first(diagram, exampleText(0));
         QVERIFY(showDrawn(diagram));
         // Every change of page compiles: the same program keeps its drawing.
-        Followed again(diagram, parity());
+        Followed again(diagram, exampleText(0));
         QCOMPARE(readDrawing(diagram.shownSvg()).states,
                  QStringList({"DISPARI", "FERMA (octagon)", "PARI"}));
         dot.use("marks");
@@ -480,22 +474,22 @@ private slots:
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("message");
-        QTest::addRow("no dot") << QByteArray() << parity()
+        QTest::addRow("no dot") << QByteArray() << exampleText(0)
                                 << "dot non trovato: installare Graphviz";
         QTest::addRow("dot fails")
-            << QByteArray("echo 'Error: <stdin>: syntax error in line 1' >&2; exit 1") << parity()
-            << "Errore di dot: Error: <stdin>: syntax error in line 1";
+            << QByteArray("echo 'Error: <stdin>: syntax error in line 1' >&2; exit 1")
+            << exampleText(0) << "Errore di dot: Error: <stdin>: syntax error in line 1";
         QTest::addRow("dot dies") << QByteArray(
                                          "/bin/cat > /dev/null; echo 'Warning: flat edge' >&2; "
                                          "echo 'Error: out of memory' >&2; kill -9 $$")
-                                  << parity()
+                                  << exampleText(0)
                                   << "Errore di dot: terminato in modo anomalo: Warning: flat edge "
                                      "· Error: out of memory";
         QTest::addRow("dot writes no SVG")
-            << QByteArray("/bin/cat > /dev/null; echo '<svg'") << parity()
+            << QByteArray("/bin/cat > /dev/null; echo '<svg'") << exampleText(0)
             << "Errore di dot: disegno SVG non leggibile";
         QTest::addRow("dot hangs") << QByteArray("echo $$ > \"$0.pid\"; exec /bin/sleep 60")
-                                   << parity() << "Errore di dot: interrotto dopo 2 s";
+                                   << exampleText(0) << "Errore di dot: interrotto dopo 2 s";
         QTest::addRow("no instructions")
             << QByteArray("echo $$ > \"$0.pid\"; exec /bin/sleep 60") << QString("I=1,0")
             << "Il programma non ha istruzioni: il diagramma è vuoto.";
@@ -539,7 +533,7 @@ private slots:
         const QString bin = binFolder(dir, "echo $$ >> \"$0.pid\"; exec /bin/sleep 60");
         const SearchPath path(bin);
         TfrmDiagramma diagram(kTestDotTimeLimit);
-        Followed machine(diagram, parity());
+        Followed machine(diagram, exampleText(0));
         diagram.show();
         const QString pidPath = bin + QStringLiteral("/dot.pid");
         QTRY_VERIFY(QFileInfo::exists(pidPath));
@@ -555,7 +549,7 @@ private slots:
     // The zoom is the user's until Ctrl+0: steps and a new program keep it.
     void keepsTheZoomUntilFitted()
     {
-        CapturedDiagram opened("parity", parity());
+        CapturedDiagram opened("parity", exampleText(0));
         TfrmDiagramma &diagram = opened.window;
         Followed &machine = opened.machine;
         QVERIFY(showDrawn(diagram));
@@ -601,7 +595,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, saved);
-        CapturedDiagram opened("parity", parity());
+        CapturedDiagram opened("parity", exampleText(0));
         TfrmDiagramma &diagram = opened.window;
         Followed &machine = opened.machine;
         QVERIFY(showDrawn(diagram));
@@ -688,7 +682,7 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("dot")).isEmpty(),
                  "Graphviz dot is not installed");
         const auto window = showMainWindow();
-        setProgramText(*window, parity());
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 2);
         clickButton(*window, "btnDiagramma");
         TfrmDiagramma *diagram = diagramWindow();

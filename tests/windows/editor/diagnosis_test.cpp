@@ -1,13 +1,13 @@
+// The diagnosis of the program text on an editor and a summary button of its own, without the
+// main window, which only places them (the main window's tests look at that).
 #include "files/editortext.h"
 #include "machine/diagnostics.h"
-#include "support/windowtesting.h"
+#include "support/child.h"
 #include "windows/editor/diagnosisbutton.h"
+#include "windows/editor/programdiagnosis.h"
 #include "windows/editor/programeditor.h"
-#include "windows/main/mainform.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
@@ -40,12 +40,33 @@ class DiagnosisTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The editor and the summary below it, of the size and font they have on the page
+    // "Programma".
     void init()
     {
-        window = showMainWindow();
-        editor()->setFocus();
+        form = std::make_unique<QWidget>();
+        form->resize(766, 570);
+        auto *editor = new ProgramEditor(form.get());
+        editor->setObjectName("txtProgramma");
+        editor->setGeometry(10, 10, 746, 511);
+        QFont font("Courier New", 12);
+        font.setStyleHint(QFont::TypeWriter);
+        editor->setFont(font);
+        editor->setTabChangesFocus(true);
+        auto *summary = new DiagnosisButton(form.get());
+        summary->setObjectName("lblDiagnosi");
+        summary->setGeometry(10, 530, 746, 27);
+        diagnosis = std::make_unique<ProgramDiagnosis>(editor, summary);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        editor->setFocus();
     }
-    void cleanup() { window.reset(); }
+    // The diagnosis first: it waits for a diagnosis still running, which reads no widget.
+    void cleanup()
+    {
+        diagnosis.reset();
+        form.reset();
+    }
 
     void aTypedTypoIsMarkedWithWhyAndSummed()
     {
@@ -100,7 +121,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(Mark, mark);
 
-        setProgramText(*window, bytesToEditorText(program.toStdString()));
+        setProgramText(bytesToEditorText(program.toStdString()));
         QTRY_VERIFY(!editor()->extraSelections().isEmpty());
         const auto marks = editor()->extraSelections();
         QCOMPARE(marks.size(), 1);
@@ -118,7 +139,7 @@ private Q_SLOTS:
 
     void theKindsLookDifferentInShapeAndColour()
     {
-        setProgramText(*window, "x\n(A,0,A,*,>)\n(A,1,B,1,>)");
+        setProgramText("x\n(A,0,A,*,>)\n(A,1,B,1,>)");
         QTRY_COMPARE(editor()->extraSelections().size(), 3);
         const auto marks = editor()->extraSelections();
         QCOMPARE(markOf(marks[0].format), Mark::Tint);
@@ -132,7 +153,7 @@ private Q_SLOTS:
     void markingLeavesTheUndoHistoryAndTheCursorAlone()
     {
         const QString before = "(A,0,A,0,>)\n";
-        setProgramText(*window, before);
+        setProgramText(before);
         editor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor(), "(A 0 A 0 >)");
         const int undoSteps = editor()->document()->availableUndoSteps();
@@ -152,7 +173,7 @@ private Q_SLOTS:
     void f8AndTheSummaryGoToTheFindingsInTurn()
     {
         // Findings on line 1 at character 0, line 2 at character 9 (byte 11), line 3 at 0.
-        setProgramText(*window, "x\n(\u00e8,0,\u00e8,0,?)\n(\u00e8,0,\u00e8,1,<)");
+        setProgramText("x\n(\u00e8,0,\u00e8,0,?)\n(\u00e8,0,\u00e8,1,<)");
         const auto cursorAt = [this] {
             const QTextCursor c = editor()->textCursor();
             return QPoint(c.positionInBlock(), c.blockNumber());
@@ -186,7 +207,7 @@ private Q_SLOTS:
 
     void f8WithNothingToReportLeavesTheCursor()
     {
-        setProgramText(*window, "(A,0,A,1,>)\n(A,1,A,0,<)");
+        setProgramText("(A,0,A,1,>)\n(A,1,A,0,<)");
         editor()->moveCursor(QTextCursor::End);
         const int end = editor()->textCursor().position();
         QTest::keyClick(editor(), Qt::Key_F8);
@@ -219,7 +240,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(int, findings);
-        setProgramText(*window, program);
+        setProgramText(program);
         QTRY_VERIFY(!editor()->extraSelections().isEmpty());
         const qsizetype shown = editor()->extraSelections().size();
         QVERIFY2(shown < findings / 20, qPrintable(QString::number(shown)));
@@ -233,52 +254,31 @@ private Q_SLOTS:
 
     void theGutterGrowsWithTheLinesAndTheFont()
     {
-        // The gutter lies inside the editor, which keeps its place and size.
-        const QRect placed = editor()->geometry();
-        QCOMPARE(placed.topLeft(), QPoint(10, 62));
-        setProgramText(*window, QString("\n").repeated(98));
+        setProgramText(QString("\n").repeated(98));
         const int twoDigits = editor()->gutterWidth();
         QVERIFY(twoDigits > 0);
         QCOMPARE(editor()->viewport()->geometry().left(), editor()->frameWidth() + twoDigits);
 
-        setProgramText(*window, QString("\n").repeated(99));
+        setProgramText(QString("\n").repeated(99));
         const int threeDigits = editor()->gutterWidth();
         QVERIFY(threeDigits > twoDigits);
 
-        auto *sizes = child<QComboBox>(*window, "cmbFontSize");
-        sizes->setCurrentIndex(sizes->findText("28"));
-        emit sizes->activated(sizes->currentIndex());
+        QFont large = editor()->font();
+        large.setPointSize(30);
+        editor()->setFont(large);
         QVERIFY(editor()->gutterWidth() > threeDigits * 3 / 2);
         QCOMPARE(editor()->viewport()->geometry().left(),
                  editor()->frameWidth() + editor()->gutterWidth());
-        QCOMPARE(editor()->geometry(), placed);
-    }
-
-    void theSummaryStandsInTheStripWhileTheProgramPageIsInFront()
-    {
-        QCOMPARE(inWindow(summary()), QRect(116, 630, 659, 27));
-        QCOMPARE(summary()->text(), QString("0 istruzioni"));
-        QVERIFY(summary()->isVisible());
-
-        clickPage(*window, 1);
-        QVERIFY(!summary()->isVisible());
-        clickPage(*window, 0);
-        QVERIFY(summary()->isVisible());
-
-        window->resize(window->width() + 100, window->height() + 50);
-        QTRY_COMPARE(inWindow(summary()), QRect(116, 680, 759, 27));
     }
 
 private:
-    // Where a widget stands in the window.
-    QRect inWindow(const QWidget *widget) const
-    {
-        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
-    }
-    ProgramEditor *editor() const { return child<ProgramEditor>(*window, "txtProgramma"); }
-    DiagnosisButton *summary() const { return child<DiagnosisButton>(*window, "lblDiagnosi"); }
+    // Puts text into the editor as loading a file or picking an example does.
+    void setProgramText(const QString &text) { editor()->setPlainText(text); }
+    ProgramEditor *editor() const { return child<ProgramEditor>(*form, "txtProgramma"); }
+    DiagnosisButton *summary() const { return child<DiagnosisButton>(*form, "lblDiagnosi"); }
 
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<ProgramDiagnosis> diagnosis;
 };
 
 } // namespace velmora

@@ -2,7 +2,6 @@
 // refused with a message that names the file, or taken as it is; the program goes on working and
 // nothing that was on disk changes.
 #include "files/programfile.h"
-#include "machine/examples.h"
 #include "machine/macchina.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
@@ -62,11 +61,6 @@ QMap<QString, QByteArray> contents(const QString &root)
     return found;
 }
 
-QString example(int index)
-{
-    return QString::fromStdString(std::string(kExamples[std::size_t(index)]));
-}
-
 enum class Action { Load, Save };
 
 } // namespace
@@ -84,14 +78,20 @@ private Q_SLOTS:
     void init()
     {
         window = showMainWindow();
-        QVERIFY(folder.isValid());
+        // A folder of each test's own, so that no test reads what another left.
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
         // The user "nobody" must reach the files of each case.
-        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                         QFile::ExeOwner | QFile::ReadGroup |
-                                                         QFile::ExeGroup | QFile::ReadOther |
-                                                         QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadGroup |
+                                                          QFile::ExeGroup | QFile::ReadOther |
+                                                          QFile::ExeOther));
     }
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        folder.reset();
+    }
 
     void aFileThatCannotBeTakenIsRefusedAndNothingIsLost_data()
     {
@@ -121,13 +121,16 @@ private Q_SLOTS:
         QFETCH(Action, action);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        const QDir dir(folder.path());
+        const QDir dir(folder->path());
         writeBytes(dir.filePath("locked.vlm"), "(A,0,B,1,>)\n");
         QVERIFY(QFile::setPermissions(dir.filePath("locked.vlm"), {}));
-        QByteArray large;
-        while (large.size() <= 50 * 1000 * 1000)
-            large += "(A,0,B,1,>)\n";
-        writeBytes(dir.filePath("large.vlm"), large);
+        // 50 MB, only for the row that reads it.
+        if (name == "large.vlm") {
+            QByteArray large;
+            while (large.size() <= 50 * 1000 * 1000)
+                large += "(A,0,B,1,>)\n";
+            writeBytes(dir.filePath("large.vlm"), large);
+        }
         QVERIFY(dir.mkpath("folder.vlm"));
         writeBytes(dir.filePath("folder.vlm/inside.vlm"), "(F,0,F,1,>)\n");
         QVERIFY(dir.mkpath("read-only"));
@@ -135,8 +138,8 @@ private Q_SLOTS:
         const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.filePath("read-only"), readOnly));
-        const QMap<QString, QByteArray> before = contents(folder.path());
-        setProgramText(*window, example(1));
+        const QMap<QString, QByteArray> before = contents(folder->path());
+        setProgramText(*window, exampleText(1));
         const QString shown = programText();
 
         const QString path = dir.filePath(name);
@@ -160,7 +163,7 @@ private Q_SLOTS:
             QCOMPARE(errors.texts, QStringList{message.arg(path)});
         }
         QCOMPARE(programText(), shown);
-        QCOMPARE(contents(folder.path()), before);
+        QCOMPARE(contents(folder->path()), before);
         theProgramStillWorks();
     }
 
@@ -168,7 +171,7 @@ private Q_SLOTS:
     // everybody: it is written in place, and nothing else appears in the folder.
     void aWorldWritableFileInAReadOnlyFolderIsSavedInPlace()
     {
-        const QDir dir(folder.path());
+        const QDir dir(folder->path());
         QVERIFY(dir.mkpath("shared"));
         const QString path = dir.filePath("shared/old.vlm");
         writeBytes(path, "(R,0,R,1,>)\n");
@@ -178,7 +181,7 @@ private Q_SLOTS:
         const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly));
-        setProgramText(*window, example(1));
+        setProgramText(*window, exampleText(1));
 
         DialogCatcher errors;
         {
@@ -190,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(dir.filePath("shared"), readOnly | QFile::WriteOwner));
 
         QCOMPARE(errors.texts, QStringList());
-        QByteArray expected = example(1).toUtf8();
+        QByteArray expected = exampleText(1).toUtf8();
         expected.replace('\r', '\n');
         QCOMPARE(readBytes(path), expected);
         QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
@@ -210,7 +213,7 @@ private Q_SLOTS:
         QByteArray lines = binary;
         lines.replace('\r', '\n');
         lines += '\n';
-        const QString path = folder.filePath("binary.vlm");
+        const QString path = folder->filePath("binary.vlm");
         writeBytes(path, binary);
 
         DialogCatcher errors;
@@ -224,9 +227,9 @@ private Q_SLOTS:
         clickButton(*window, "btnStep");
 
         clickPage(*window, 0);
-        save(folder.filePath("copy.vlm"));
+        save(folder->filePath("copy.vlm"));
         QCOMPARE(errors.texts, QStringList());
-        QCOMPARE(readBytes(folder.filePath("copy.vlm")), lines);
+        QCOMPARE(readBytes(folder->filePath("copy.vlm")), lines);
         QCOMPARE(readBytes(path), binary);
         theProgramStillWorks();
     }
@@ -237,7 +240,7 @@ private Q_SLOTS:
         for (int i = 0; i < 100'000; ++i)
             program +=
                 "(S" + QByteArray::number(i) + ",_,S" + QByteArray::number(i + 1) + ",1,>)\n";
-        const QString path = folder.filePath("long.vlm");
+        const QString path = folder->filePath("long.vlm");
         writeBytes(path, program);
         DialogCatcher errors;
         load(path);
@@ -290,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QByteArray, underHeadAfter);
         QFETCH(bool, exported);
-        const QString path = folder.filePath("huge.vlm");
+        const QString path = folder->filePath("huge.vlm");
         writeBytes(path, program);
         DialogCatcher errors;
         load(path);
@@ -314,8 +317,8 @@ private Q_SLOTS:
 
         if (exported) {
             clickPage(*window, 2);
-            exportTo(folder.filePath("huge.grf"));
-            QVERIFY(QFileInfo(folder.filePath("huge.grf")).isFile());
+            exportTo(folder->filePath("huge.grf"));
+            QVERIFY(QFileInfo(folder->filePath("huge.grf")).isFile());
             QCOMPARE(log()->toPlainText().split('\n').last(), QString("Export DOT terminato"));
         }
         QCOMPARE(errors.texts, QStringList());
@@ -332,7 +335,7 @@ private:
     {
         QTemporaryDir other;
         QVERIFY(other.isValid());
-        QByteArray file = example(0).toUtf8();
+        QByteArray file = exampleText(0).toUtf8();
         file.replace('\r', '\n');
         writeBytes(other.filePath("parita.vlm"), file);
         clickPage(*window, 0);
@@ -364,7 +367,7 @@ private:
         QVERIFY(answer.opened());
     }
 
-    QTemporaryDir folder;
+    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TfrmMain> window;
 };
 

@@ -1,4 +1,3 @@
-#include "machine/examples.h"
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
 #include "windows/widgets/shapeindicator.h"
@@ -23,11 +22,6 @@
 namespace velmora {
 
 namespace {
-
-QString example(std::size_t i)
-{
-    return QString::fromStdString(std::string(kExamples[i]));
-}
 
 // The colour the grid shows inside a cell, away from its text.
 QColor cellColour(QTableView *grid, int row, int column)
@@ -75,7 +69,7 @@ private Q_SLOTS:
 
     void pageChangesCompileButTheProgramPageDoesNot()
     {
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         QCOMPARE(grid()->model()->rowCount(), 7);
         QCOMPARE(states()->count(), 3);
@@ -99,7 +93,7 @@ private Q_SLOTS:
 
     void currentRowIsYellowOrRedAndOtherRowsKeepTheGridColours()
     {
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         QCOMPARE(grid()->currentIndex().row(), 1);
         for (int column = 0; column < 5; ++column)
@@ -134,7 +128,7 @@ private Q_SLOTS:
 
     void stateListHoldsTheStatesAndIsAsWideAsTheLongestName()
     {
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         QStringList names;
         for (int row = 0; row < states()->count(); ++row)
@@ -213,7 +207,7 @@ private Q_SLOTS:
 
     void stepAppliesTheFirstInstructionOfTheParityExample()
     {
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         QCOMPARE(states()->currentItem()->text(), QString("PARI"));
         // The tape view's paint turns the tape to bring the head into view.
@@ -230,7 +224,7 @@ private Q_SLOTS:
 
     void pickingAStateWithTheKeyboardMarksItsInstruction()
     {
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         states()->setFocus();
         QTest::keyClick(states(), Qt::Key_Down);
@@ -251,7 +245,7 @@ private Q_SLOTS:
     void everyClickOnTheStateListMarksTheInstructionAgain()
     {
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, 1);
         QCOMPARE(grid()->currentIndex().row(), 1);
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
@@ -424,9 +418,10 @@ private Q_SLOTS:
         QTest::addRow("Varie") << 2
                                << QStringList{"btnEsportaDOT", "btnDiagramma", "btnTraccia",
                                               "txtLogVarie"};
-        QTest::addRow("Prove") << 3 << QStringList{"grdProve",        "btnCaricaProve",
-                                                   "btnSalvaProve",   "btnAggiungiProva",
-                                                   "btnEliminaProve", "btnEseguiProve"};
+        QTest::addRow("Prove") << 3 << QStringList{"grdProve",         "txtEsitoProva",
+                                                   "btnCaricaProve",   "btnSalvaProve",
+                                                   "btnAggiungiProva", "btnEliminaProve",
+                                                   "btnEseguiProve"};
     }
 
     // From the page's first control Tab goes through the page, on to the size box and the page
@@ -436,7 +431,7 @@ private Q_SLOTS:
     {
         QFETCH(int, page);
         QFETCH(QStringList, order);
-        setProgramText(*window, example(0));
+        setProgramText(*window, exampleText(0));
         clickPage(*window, page);
         const int marked = grid()->currentIndex().row();
         child<QWidget>(*window, order.first().toLatin1().constData())->setFocus();

@@ -1,6 +1,7 @@
 #include "machine/examples.h"
 #include "machine/macchina.h"
 #include "machine/tracecsv.h"
+#include "support/programs.h"
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
@@ -30,23 +31,8 @@ namespace {
 const QColor green(0, 128, 0);
 const QColor red(255, 0, 0);
 
-QString example(std::size_t i)
-{
-    return QString::fromStdString(std::string(kExamples[i]));
-}
-
 // Never halts: it walks to the right, writing as it goes.
 const QString kWalker = "I=a\n(A,*,A,x,>)";
-
-// 22 digits after a "#" count up to 2^22 - 1 and halt on the carry out, after 2^24 - 2 steps.
-QString haltingCounter(int digits)
-{
-    QString text = "I=#";
-    for (int i = 0; i < digits; ++i)
-        text += ",0";
-    return text + "\n(right,#,right,#,>)\n(right,0,right,0,>)\n(right,1,right,1,>)\n"
-                  "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n";
-}
 
 // Everything that the page "Esecuzione" shows of the machine.
 struct Shown
@@ -73,23 +59,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("actions");
-        QTest::addRow("steps") << example(0) << QStringList{"step", "step", "step"};
+        QTest::addRow("steps") << exampleText(0) << QStringList{"step", "step", "step"};
         QTest::addRow("head buttons")
-            << example(0) << QStringList{"step",           "btnRightH", "btnLeftLeftH",
-                                         "btnRightRightH", "btnLeftH",  "step"};
+            << exampleText(0) << QStringList{"step",           "btnRightH", "btnLeftLeftH",
+                                             "btnRightRightH", "btnLeftH",  "step"};
         QTest::addRow("tape buttons")
-            << example(0) << QStringList{"step",         "btnRightRightN", "btnLeftN",
-                                         "btnLeftLeftN", "btnRightN",      "step"};
+            << exampleText(0) << QStringList{"step",         "btnRightRightN", "btnLeftN",
+                                             "btnLeftLeftN", "btnRightN",      "step"};
         QTest::addRow("cell clicks")
-            << example(0) << QStringList{"step", "cell+3", "cell-2", "step"};
+            << exampleText(0) << QStringList{"step", "cell+3", "cell-2", "step"};
         QTest::addRow("state picks")
-            << example(0) << QStringList{"step", "state2", "state0", "step"};
+            << exampleText(0) << QStringList{"step", "state2", "state0", "step"};
         // The head leaves the view to the left, and later to the right at every step: each
         // paint turns the tape.
         QTest::addRow("rotations by the paint")
             << kWalker << (QStringList{"btnLeftLeftH", "step"} + QStringList(40, "step"));
         QTest::addRow("past a halt")
-            << example(0) << QStringList{"step", "step", "step", "step", "step", "step", "step"};
+            << exampleText(0)
+            << QStringList{"step", "step", "step", "step", "step", "step", "step"};
     }
 
     // Each action is recorded as the page showed it; stepping back through them all shows each
@@ -123,7 +110,7 @@ private Q_SLOTS:
 
     void stepBackAfterAHaltTellsTheStepsAgain()
     {
-        compile(example(0));
+        compile(exampleText(0));
         for (int i = 0; i < 7; ++i)
             clickButton(*window, "btnStep");
         QTRY_COMPARE(status(), QString("Passi: 6 — Fermo: nessuna istruzione per (FERMA, 1)"));
@@ -138,8 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<int>("presses");
         QTest::addColumn<QString>("status");
-        QTest::addRow("compiled") << example(0) << 0 << "Passi: 0";
-        QTest::addRow("stepping") << example(0) << 3 << "Passi: 3";
+        QTest::addRow("compiled") << exampleText(0) << 0 << "Passi: 0";
+        QTest::addRow("stepping") << exampleText(0) << 3 << "Passi: 3";
         QTest::addRow("halted on a blank")
             << "I=x\n(A,x,A,x,>)" << 2 << "Passi: 1 — Fermo: nessuna istruzione per (A, _)";
         QTest::addRow("thousands") << kWalker << 1234 << "Passi: 1.234";
@@ -179,7 +166,7 @@ private Q_SLOTS:
 
     void ricominciaCompilesTheEditorsTextAgain()
     {
-        compile(example(0));
+        compile(exampleText(0));
         const Shown atCompile = shown();
         for (int i = 0; i < 3; ++i)
             clickButton(*window, "btnStep");
@@ -209,12 +196,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("status");
         QTest::addRow("Bit di Parità")
-            << example(0) << "Passi: 6 — Fermo: nessuna istruzione per (FERMA, 1)";
+            << exampleText(0) << "Passi: 6 — Fermo: nessuna istruzione per (FERMA, 1)";
         QTest::addRow("Incrementa")
-            << example(1) << "Passi: 9 — Fermo: nessuna istruzione per (STOP, 1)";
-        QTest::addRow("Somma") << example(2) << "Passi: 86 — Fermo: nessuna istruzione per (5, 0)";
+            << exampleText(1) << "Passi: 9 — Fermo: nessuna istruzione per (STOP, 1)";
+        QTest::addRow("Somma") << exampleText(2)
+                               << "Passi: 86 — Fermo: nessuna istruzione per (5, 0)";
         QTest::addRow("Compattatore")
-            << example(3) << "Passi: 125 — Fermo: nessuna istruzione per (FINE, A)";
+            << exampleText(3) << "Passi: 125 — Fermo: nessuna istruzione per (FINE, A)";
         // Out of the view to the right, where the tape slides under the head, and a little way
         // back: one paint at the end alone would place the tape elsewhere.
         QTest::addRow("beyond the view and back")
@@ -246,11 +234,11 @@ private Q_SLOTS:
         expectShown(expected);
     }
 
-    // 16,777,214 steps; the count shows as the run goes, and a step back works at its end.
+    // 16,777,214 steps; the count shows as the run goes, the page shows where the run ended, and
+    // a step back works there. That the run ends where stepping ends, the core's tests prove.
     void runToTheEndOfALongCounter()
     {
-        const QString program = haltingCounter(22);
-        compile(program);
+        compile(QString::fromStdString(haltingCounter(22)));
         QStringList seen;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
@@ -268,13 +256,7 @@ private Q_SLOTS:
         // Counts between the first and the last showed while the run went on.
         QVERIFY2(seen.size() >= 3, qPrintable(seen.join(QStringLiteral(" | "))));
 
-        Macchina reference;
-        reference.CompilaProgramma(program.toStdString());
-        while (reference.step() == StepOutcome::Applied) {
-        }
-        QCOMPARE(ringFromHead(window->machine()), ringFromHead(reference));
-        QCOMPARE(window->machine().currentState(), reference.currentState());
-        QCOMPARE(states()->currentRow(), int(*reference.currentState()));
+        QCOMPARE(states()->currentItem()->text(), QString("carry"));
         QCOMPARE(grid()->currentIndex().row(), grid()->model()->rowCount() - 1);
         const TapeLayout &layout = tapeView()->layout();
         QVERIFY(window->machine().Testina() >= layout.margin());
@@ -328,8 +310,8 @@ private Q_SLOTS:
     void avviaAndFinoAllaFineNeverRunTogether()
     {
         QFETCH(bool, avviaFirst);
-        const QString program = haltingCounter(20);
-        compile(program);
+        const std::string program = haltingCounter(20);
+        compile(QString::fromStdString(program));
         pickDelay(0);
         int shownSteps = 0;
         bool finePressed = false;
@@ -357,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(shownAfterFine, 0);
 
         Macchina reference;
-        reference.CompilaProgramma(program.toStdString());
+        reference.CompilaProgramma(program);
         std::uint64_t steps = 0;
         while (reference.step() == StepOutcome::Applied)
             ++steps;
@@ -455,7 +437,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("parita.csv");
-        compile(example(0));
+        compile(exampleText(0));
         runToTheEnd();
         clickPage(*window, 2);
         {
@@ -477,10 +459,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("logLine"); // after the path
         QTest::addColumn<int>("lines");
-        QTest::addRow("no step") << example(0) << "Nessun passo da salvare" << -1;
+        QTest::addRow("no step") << exampleText(0) << "Nessun passo da salvare" << -1;
         // 2^21 - 2 steps.
         QTest::addRow("longer than a trace")
-            << haltingCounter(19)
+            << QString::fromStdString(haltingCounter(19))
             << ", passi da 1 a 1.000.000 di 2.097.150 (una traccia tiene al massimo 1.000.000 "
                "passi)"
             << 1'000'001;

@@ -1,24 +1,27 @@
-#include "machine/examples.h"
+// The page "Prove" alone, given the program its cases run on, driven as a user does. How the
+// main window joins it (the test file beside a program, a case shown on "Esecuzione", the font
+// size) is tested with the main window.
 #include "support/testfiles.h"
 #include "support/windowtesting.h"
-#include "windows/main/mainform.h"
+#include "windows/testcases/testcasespage.h"
 #include "windows/widgets/colours.h"
+#include "windows/widgets/formdesign.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace velmora {
 
@@ -38,10 +41,11 @@ const QByteArray kSommaCases = "# Somma di due numeri binari\n"
                                "uscita:\n"
                                "passi: 1000\n";
 
-QString somma()
-{
-    return QString::fromStdString(std::string(kExamples[2]));
-}
+// Of "Somma": the first passes, the second fails.
+const QByteArray kTwoCases = "nome: giusta\ningresso: 1,1,+,1\nuscita: 1,0,0\nstato: 5\n\n"
+                             "nome: nastro\ningresso: 1,+,1\nuscita: 1,1\n";
+
+const QString kNoCases = "Nessuna prova: aggiungetene una o caricate un file di prove";
 
 } // namespace
 
@@ -53,26 +57,30 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(folder.isValid());
-        window = showMainWindow();
+        page = std::make_unique<TestCasesPage>();
+        // As the main window does for every form it holds.
+        applyFormDesign(page.get());
+        program.clear();
+        page->setProgramSource([this] { return program; });
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         activate();
-        clickPage(*window, 3);
     }
-    void cleanup() { window.reset(); }
+    void cleanup() { page.reset(); }
 
-    void theFourthPageHoldsTheCasesAndTheOthersKeepTheirPlaces()
+    void theControlsAreNamedAndTellWhatTheyDo()
     {
-        auto *pages = child<QTabWidget>(*window, "pgControllo");
-        QCOMPARE(pages->count(), 4);
-        const QStringList titles{"Programma", "Esecuzione", "Varie", "Prove"};
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(pages->tabText(i), titles[i]);
-        QCOMPARE(pages->widget(3)->objectName(), QString("pgProve"));
         QCOMPARE(button("btnCaricaProve")->text(), QString("&Carica prove"));
         QCOMPARE(button("btnSalvaProve")->text(), QString("&Salva prove"));
         QCOMPARE(button("btnEseguiProve")->text(), QString("&Esegui prove"));
-        for (const char *name : {"btnCaricaProve", "btnSalvaProve", "btnEseguiProve",
-                                 "btnAggiungiProva", "btnEliminaProve", "grdProve"})
-            QVERIFY2(!child<QWidget>(*window, name)->toolTip().isEmpty(), name);
+        for (const char *name :
+             {"btnCaricaProve", "btnSalvaProve", "btnEseguiProve", "btnAggiungiProva",
+              "btnEliminaProve", "grdProve", "txtEsitoProva"})
+            QVERIFY2(!child<QWidget>(*page, name)->toolTip().isEmpty(), name);
+        QVERIFY(!caseBox()->accessibleName().isEmpty());
+        QVERIFY(caseBox()->isReadOnly());
+        // An empty table says what to do with it.
+        QCOMPARE(label()->text(), kNoCases);
     }
 
     void aLoadedFileFillsTheTableAndIsSavedBackAsItWas()
@@ -80,9 +88,8 @@ private Q_SLOTS:
         const QString path = folder.filePath("somma.vlmt");
         writeBytes(path, kSommaCases);
         loadCases(path);
-        QCOMPARE(label()->text(), QString("2 prove caricate da «somma.vlmt»"));
+        QCOMPARE(label()->text(), QString("Prove da «somma.vlmt» — 2 prove caricate"));
         QCOMPARE(rowTexts(0), QStringList({"11 + 5", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", ""}));
-        // An empty expected tape is shown for what it means; an absent state is an empty cell.
         QCOMPARE(rowTexts(1), QStringList({"", "1,+", "(tutto bianco)", "", "1000"}));
         QVERIFY(cell(0, Nome, Qt::ToolTipRole).toString().contains("Somma di due numeri binari"));
 
@@ -90,12 +97,12 @@ private Q_SLOTS:
         const QString copy = folder.filePath("copia.vlmt");
         QCOMPARE(saveCases(copy), QString("somma.vlmt"));
         QCOMPARE(readBytes(copy), kSommaCases);
-        QCOMPARE(label()->text(), QString("Prove salvate in «copia.vlmt»"));
+        QCOMPARE(label()->text(), QString("Prove da «copia.vlmt» — 2 prove salvate"));
     }
 
     void casesTypedInTheTableAreSaved()
     {
-        clickButton(*window, "btnAggiungiProva");
+        clickButton("btnAggiungiProva");
         typeCell(0, Nome, "uno");
         typeCell(0, Ingresso, "1, 1");
         typeCell(0, Stato, "fine");
@@ -109,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(table()->currentIndex(), model()->index(1, Nome));
         typeCell(1, Ingresso, "0");
         typeCell(1, Uscita, "_");
-        clickButton(*window, "btnAggiungiProva");
+        clickButton("btnAggiungiProva");
         QCOMPARE(model()->rowCount(), 3);
         table()->setFocus();
         table()->selectRow(2);
@@ -122,9 +129,10 @@ private Q_SLOTS:
                  QByteArray("nome: uno\ningresso: 1, 1\nstato: fine\n\ningresso: 0\nuscita: _\n"));
     }
 
-    void casesRunOnTheEditorsTextAndEachRowShowsHowItWent()
+    // The program is asked for when the cases start, so that they run on the text as it is then.
+    void casesRunOnTheProgramGivenAndEachRowShowsHowItWent()
     {
-        setProgramText(*window, somma());
+        program = exampleText(2).toStdString();
         writeBytes(folder.filePath("casi.vlmt"), "nome: giusta\ningresso: 1,1,+,1\nuscita: 1,0,0\n"
                                                  "stato: 5\n\n"
                                                  "nome: nastro\ningresso: 1,+,1\nuscita: 1,1\n\n"
@@ -132,11 +140,11 @@ private Q_SLOTS:
                                                  "nome: limite\ningresso: 1,+,1\nstato: 5\n"
                                                  "passi: 3\n");
         loadCases(folder.filePath("casi.vlmt"));
-        clickButton(*window, "btnAggiungiProva");
+        clickButton("btnAggiungiProva");
         typeCell(4, Ingresso, "1");
         typeCell(4, Stato, "5");
         typeCell(4, Passi, "tanti");
-        clickButton(*window, "btnAggiungiProva");
+        clickButton("btnAggiungiProva");
         typeCell(5, Ingresso, "1");
 
         runAll();
@@ -162,61 +170,29 @@ private Q_SLOTS:
             QCOMPARE(cell(row, Nome, Qt::BackgroundRole).value<QColor>(), rows[row].fill);
             QCOMPARE(cell(row, PassiEseguiti).toString(), rows[row].steps);
         }
-        QCOMPARE(label()->text(), QString("1 prova su 6 superata, 2 non eseguite"));
+        QCOMPARE(label()->text(),
+                 QString("Prove da «casi.vlmt» — 1 prova su 6 superata, 2 non eseguite"));
         QCOMPARE(label()->palette().color(QPalette::WindowText),
-                 palette().color(QPalette::WindowText));
+                 page->palette().color(QPalette::WindowText));
 
-        // The cells at fault are marked, with the reason as their tooltip.
-        for (const auto &[row, column] : {std::pair{4, Passi}, {5, Uscita}, {5, Stato}}) {
-            QCOMPARE(cell(row, column, Qt::BackgroundRole).value<QColor>(), kProblemFill);
-            QVERIFY(!cell(row, column, Qt::DecorationRole).isNull());
-            QVERIFY(rows[row].result.endsWith(cell(row, column, Qt::ToolTipRole).toString()));
-        }
-        QVERIFY(cell(4, Stato, Qt::DecorationRole).isNull());
-
-        // A case edited after the run has no result any more.
-        typeCell(1, Uscita, "1,0");
-        QCOMPARE(cell(1, Esito).toString(), QString());
-        QVERIFY(cell(1, Nome, Qt::BackgroundRole).isNull());
-    }
-
-    void runningTheCasesLeavesTheWindowsMachineAsItWas()
-    {
-        setProgramText(*window, "I=a,b,c\n(s,a,t,x,>)\n(t,b,s,y,>)\n(s,1,s,0,<)");
-        // Arriving at the page compiles, as at "Esecuzione".
-        clickPage(*window, 0);
-        clickPage(*window, 3);
-        addCase("1,1,1", "s");
-        const Macchina &machine = window->machine();
-        const auto snapshot = [&machine] {
-            QStringList cells;
-            for (int i = 0; i < 5; ++i)
-                cells.append(QString::fromStdString(machine.Cella(i)));
-            return cells.join(',') + QString(" head %1 state %2")
-                                         .arg(machine.Testina())
-                                         .arg(machine.currentState().value_or(99));
-        };
-        const QString before = snapshot();
-        QCOMPARE(before, QString("a,b,c,, head 0 state 0"));
+        program = exampleText(0).toStdString();
         runAll();
-        QCOMPARE(cell(0, Esito).toString(), QString("✓ superata"));
-        QCOMPARE(snapshot(), before);
+        QVERIFY(cell(0, Esito).toString().startsWith("✗ "));
     }
 
-    void aCaseIsWatchedOnThePageEsecuzione_data()
+    void aCaseIsChosenWithADoubleClickOrEnter_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::addRow("double click") << false;
         QTest::addRow("Invio") << true;
     }
 
-    void aCaseIsWatchedOnThePageEsecuzione()
+    void aCaseIsChosenWithADoubleClickOrEnter()
     {
         QFETCH(bool, byKey);
-        // The program's own tape line must not come back over the case's input.
-        setProgramText(*window, "I=a,b,c,d\n(s,1,t,1,>)\n(t,0,s,0,>)");
         addCase("1, 0", "s");
         addCase("1;0", "s"); // an input that a tape line cannot be
+        const QSignalSpy chosen(page.get(), &TestCasesPage::caseChosen);
         if (byKey) {
             table()->setFocus();
             table()->setCurrentIndex(model()->index(0, Esito));
@@ -226,24 +202,17 @@ private Q_SLOTS:
             table()->setCurrentIndex(model()->index(0, Ingresso));
             doubleClick(0, Ingresso);
         }
-        QCOMPARE(child<QTabWidget>(*window, "pgControllo")->currentIndex(), 1);
-        const Macchina &machine = window->machine();
-        QCOMPARE(machine.Cella(0), std::string("1"));
-        QCOMPARE(machine.Cella(1), std::string("0"));
-        QCOMPARE(machine.Cella(2), std::string());
-        QCOMPARE(machine.Testina(), 0);
-        QCOMPARE(machine.currentStateName(), std::string("s"));
-        QCOMPARE(child<QListWidget>(*window, "lstStato")->currentRow(), 0);
-        QCOMPARE(child<QTableView>(*window, "grdLog")->currentIndex().row(), 0);
-
-        // A case whose input is wrong stays where it is and says why.
-        // Nor does the double click leave an editor open behind the page.
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).value<std::string>(), std::string("1, 0"));
+        // Nor does the double click leave an editor open.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
-        clickPage(*window, 3);
         QVERIFY(!editorShown());
+
+        // A case whose input is wrong is not chosen, and the page says why.
         doubleClick(1, Esito);
-        QCOMPARE(child<QTabWidget>(*window, "pgControllo")->currentIndex(), 3);
+        QCOMPARE(chosen.count(), 1);
         QVERIFY(label()->text().contains("«;»"));
+        QCOMPARE(label()->palette().color(QPalette::WindowText), clRed);
     }
 
     void aMalformedFileLoadsNothingAndTellsItsLineOnThePage_data()
@@ -271,41 +240,47 @@ private Q_SLOTS:
                    "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina";
     }
 
+    // The cases kept are named by the file they came from, so that they are not taken for the
+    // new program's; the main window hears of a file beside a program too.
     void aMalformedFileLoadsNothingAndTellsItsLineOnThePage()
     {
         QFETCH(bool, besideProgram);
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
-        addCase("1", "a");
+        writeBytes(folder.filePath("somma.vlmt"), kSommaCases);
+        loadCases(folder.filePath("somma.vlmt"));
         writeBytes(folder.filePath("x.vlmt"), file);
-        writeBytes(folder.filePath("x.vlm"), "(a,1,b,1,>)\n");
         const DialogCatcher errors;
+        const QSignalSpy told(page.get(), &TestCasesPage::casesProblem);
         if (besideProgram)
-            loadProgram(folder.filePath("x.vlm"));
+            page->loadCasesBeside(folder.filePath("x.vlm"));
         else
             loadCases(folder.filePath("x.vlmt"));
-        QCOMPARE(label()->text(), message);
+        QCOMPARE(label()->text(), "Prove da «somma.vlmt» — " + message);
         QCOMPARE(label()->palette().color(QPalette::WindowText), clRed);
-        QCOMPARE(model()->rowCount(), 1);
-        QCOMPARE(cell(0, Ingresso).toString(), QString("1"));
-        QCOMPARE(errors.texts, QStringList());
-        if (besideProgram)
-            QCOMPARE(child<QPlainTextEdit>(*window, "txtProgramma")->toPlainText(),
-                     QString("(a,1,b,1,>)\n"));
-    }
-
-    void theTestFileBesideAProgramComesWithIt()
-    {
-        writeBytes(folder.filePath("somma.vlm"), "(a,1,b,1,>)\n");
-        writeBytes(folder.filePath("somma.vlmt"), kSommaCases);
-        writeBytes(folder.filePath("altro.vlm"), "(a,1,b,1,>)\n");
-        loadProgram(folder.filePath("somma.vlm"));
         QCOMPARE(model()->rowCount(), 2);
         QCOMPARE(cell(0, Nome).toString(), QString("11 + 5"));
-        // A program without one leaves the cases as they are.
-        loadProgram(folder.filePath("altro.vlm"));
+        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(told.count(), besideProgram ? 1 : 0);
+        if (besideProgram)
+            QCOMPARE(told.at(0).at(0).toString(), message);
+    }
+
+    // A teacher loads the cases once and then each student's program, which has none beside it.
+    void theTestFileBesideAProgramComesWithIt()
+    {
+        writeBytes(folder.filePath("somma.vlmt"), kSommaCases);
+        page->loadCasesBeside(folder.filePath("somma.vlm"));
         QCOMPARE(model()->rowCount(), 2);
-        QCOMPARE(saveCasesOffer(), QString("somma.vlmt"));
+        QCOMPARE(cell(0, Nome).toString(), QString("11 + 5"));
+        QCOMPARE(label()->text(), QString("Prove da «somma.vlmt» — 2 prove caricate"));
+
+        const QSignalSpy told(page.get(), &TestCasesPage::casesProblem);
+        page->loadCasesBeside(folder.filePath("altro.vlm"));
+        QCOMPARE(model()->rowCount(), 2);
+        QCOMPARE(label()->text(), QString("Prove da «somma.vlmt» — 2 prove caricate"));
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(saveCases(QString()), QString("somma.vlmt"));
     }
 
     void theLoadDialogGivesTheExtensionOnlyToANameOfNoFile_data()
@@ -341,20 +316,24 @@ private Q_SLOTS:
     void aLongCaseIsStopped()
     {
         QFETCH(bool, byEsc);
-        setProgramText(*window, "(s,*,s,*,>)");
+        program = "(s,*,s,*,>)";
         addCase("", "s", "1000000000");
         addCase("1", "s");
-        clickButton(*window, "btnEseguiProve");
+        clickButton("btnEseguiProve");
         QCOMPARE(button("btnEseguiProve")->text(), QString("&Ferma prove"));
         QVERIFY(!button("btnCaricaProve")->isEnabled());
-        // The window goes on answering, and shows how far the case has come.
+        // The page goes on answering, and shows how far the case has come.
         QTRY_VERIFY(cell(0, PassiEseguiti).toString().toULongLong() > 0);
         QCOMPARE(cell(0, Esito, Qt::BackgroundRole).value<QColor>(), kRunningFill);
+        QCOMPARE(label()->text(), QString("Prove in corso…"));
         QVERIFY(!(model()->flags(model()->index(1, Ingresso)) & Qt::ItemIsEditable));
+        // Nor can the table change under the running cases.
+        QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(cell(1, Stato).toString(), QString("s"));
         if (byEsc)
             QTest::keyClick(button("btnEseguiProve"), Qt::Key_Escape);
         else
-            clickButton(*window, "btnEseguiProve");
+            clickButton("btnEseguiProve");
         QCOMPARE(button("btnEseguiProve")->text(), QString("&Esegui prove"));
         QVERIFY(button("btnCaricaProve")->isEnabled());
         QCOMPARE(cell(0, Esito).toString(), QString("■ interrotta"));
@@ -366,19 +345,214 @@ private Q_SLOTS:
         QVERIFY(model()->flags(model()->index(1, Ingresso)) & Qt::ItemIsEditable);
     }
 
+    void everyChangeOfTheTableIsOneStepThatCtrlZTakesBack_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("line"); // under the table, after the change
+        const QString from = "Prove da «somma.vlmt» — ";
+        QTest::addRow("Aggiungi") << "btnAggiungiProva" << from + "4 prove";
+        QTest::addRow("Ins") << "Ins" << from + "4 prove";
+        QTest::addRow("a typed value") << "type" << from + "3 prove";
+        QTest::addRow("Canc on every case") << "Canc" << from + kNoCases;
+        QTest::addRow("Elimina on cases apart") << "btnEliminaProve" << from + "1 prova";
+        QTest::addRow("Carica prove") << "btnCaricaProve"
+                                      << "Prove da «altre.vlmt» — 2 prove";
+    }
+
+    // Ctrl+Shift+Z does it again; one more Ctrl+Z goes back before the file was loaded. The line
+    // under the table follows, naming the file of the cases shown.
+    void everyChangeOfTheTableIsOneStepThatCtrlZTakesBack()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, line);
+        writeBytes(folder.filePath("somma.vlmt"), kSommaCases + "\ningresso: 0\nstato: 1\n");
+        writeBytes(folder.filePath("altre.vlmt"), kTwoCases);
+        loadCases(folder.filePath("somma.vlmt"));
+        table()->setFocus();
+        table()->setCurrentIndex(model()->index(0, Ingresso));
+        const QStringList before = shown();
+        if (change == "Ins") {
+            QTest::keyClick(table(), Qt::Key_Insert);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (change == "type") {
+            typeCell(1, Ingresso, "1,1,+");
+        } else if (change == "Canc") {
+            QTest::keyClick(table(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(table(), Qt::Key_Delete);
+        } else if (change == "btnEliminaProve") {
+            table()->selectRow(0);
+            table()->selectionModel()->select(
+                model()->index(2, Nome), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            clickButton("btnEliminaProve");
+        } else if (change == "btnCaricaProve") {
+            loadCases(folder.filePath("altre.vlmt"));
+        } else {
+            clickButton(change.toLatin1().constData());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        const QStringList after = shown();
+        QVERIFY(after != before);
+
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown(), before);
+        QCOMPARE(label()->text(), QString("Prove da «somma.vlmt» — 3 prove"));
+        QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(shown(), after);
+        QCOMPARE(label()->text(), line);
+        QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown(), QStringList());
+        QCOMPARE(label()->text(), kNoCases);
+    }
+
+    void theLineUnderTheTableDescribesItAsItIs_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("lines"); // after each action
+        const QString from = "Prove da «casi.vlmt» — ";
+        QTest::addRow("a case added after a run")
+            << QStringList{"run", "add"}
+            << QStringList{from + "1 prova su 2 superata",
+                           from + "1 prova su 3 superata, 1 non eseguita"};
+        QTest::addRow("a case mended after a refused save")
+            << QStringList{"add a wrong limit", "save", "mend the limit"}
+            << QStringList{from + "3 prove",
+                           from + "Impossibile salvare: prova 3: «passi» vuole un numero intero "
+                                  "di passi, scritto con le sole cifre e non oltre "
+                                  "18446744073709551615: «tanti»",
+                           from + "3 prove"};
+        QTest::addRow("every case deleted after a save")
+            << QStringList{"save", "delete all", "undo"}
+            << QStringList{"Prove da «rt2.vlmt» — 2 prove salvate",
+                           "Prove da «rt2.vlmt» — " + kNoCases, "Prove da «rt2.vlmt» — 2 prove"};
+    }
+
+    void theLineUnderTheTableDescribesItAsItIs()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, lines);
+        program = exampleText(2).toStdString();
+        writeBytes(folder.filePath("casi.vlmt"), kTwoCases);
+        loadCases(folder.filePath("casi.vlmt"));
+        for (int i = 0; i < actions.size(); ++i) {
+            const QString &action = actions[i];
+            if (action == "run") {
+                runAll();
+            } else if (action == "add") {
+                clickButton("btnAggiungiProva");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else if (action == "add a wrong limit") {
+                addCase("1", "5", "tanti");
+            } else if (action == "mend the limit") {
+                typeCell(2, Passi, "40");
+            } else if (action == "save") {
+                saveCases(folder.filePath("rt2.vlmt"));
+            } else if (action == "delete all") {
+                table()->setFocus();
+                QTest::keyClick(table(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(table(), Qt::Key_Delete);
+            } else {
+                QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+            }
+            QCOMPARE(label()->text(), lines[i]);
+            QCOMPARE(label()->palette().color(QPalette::WindowText) == clRed,
+                     lines[i].contains("Impossibile"));
+        }
+    }
+
+    // However long, and whatever row is the current one; also while the case runs.
+    void theFullResultOfTheCurrentCaseShowsUnderTheTable()
+    {
+        program = exampleText(2).toStdString();
+        const QString longTape = QString("1,").repeated(300) + "0";
+        addCase("1,+,1", "5");
+        typeCell(0, Nome, "lunga");
+        typeCell(0, Uscita, longTape);
+        addCase("1", "5", "tanti");
+        runAll();
+        table()->setCurrentIndex(model()->index(0, Ingresso));
+        const QString result = cell(0, Esito).toString();
+        QVERIFY(result.contains(longTape));
+        QCOMPARE(caseBox()->toPlainText(), "Prova 1 «lunga»: " + result);
+        // Wrapped, never cut at the right.
+        QCOMPARE(caseBox()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(caseBox()->verticalScrollBar()->maximum() > 0);
+
+        table()->setCurrentIndex(model()->index(1, Nome));
+        QCOMPARE(caseBox()->toPlainText(), "Prova 2: " + cell(1, Esito).toString());
+        typeCell(1, Passi, "");
+        QCOMPARE(caseBox()->toPlainText(), QString("Prova 2: non ancora eseguita"));
+        clickButton("btnAggiungiProva");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(caseBox()->toPlainText(), QString("Prova 3: ⚠ la prova non ha né «uscita» né "
+                                                   "«stato»: ne serve almeno una"));
+    }
+
+    void numbersAreNeverCutAndTheResultTakesWhatIsLeft_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("roomLeft"); // for the result, in the page's width
+        QTest::addRow("ten digits") << "4000000000" << 0 << true;
+        QTest::addRow("twenty digits") << "18446744073709551615" << 0 << true;
+        QTest::addRow("too many digits, marked") << "184467440737095516150" << 0 << true;
+        QTest::addRow("ten digits at 28 points") << "4000000000" << 28 << false;
+    }
+
+    // A case stops at its limit of 1,400,000 steps, another runs to the limit typed. Where the
+    // numbers leave no room, the table scrolls to the result.
+    void numbersAreNeverCutAndTheResultTakesWhatIsLeft()
+    {
+        QFETCH(QString, limit);
+        QFETCH(int, points);
+        QFETCH(bool, roomLeft);
+        if (points > 0)
+            page->setTablePointSize(points);
+        program = "(s,*,s,*,>)";
+        addCase("1", "z", "1400000");
+        addCase("1", "z", limit);
+        const auto numbersWhole = [this] {
+            for (int row = 0; row < model()->rowCount(); ++row) {
+                for (const int column : {Passi, PassiEseguiti}) {
+                    const QModelIndex index = model()->index(row, column);
+                    if (table()->columnWidth(column) < view()->sizeHintForIndex(index).width())
+                        return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(numbersWhole());
+        clickButton("btnEseguiProve");
+        QTRY_VERIFY(cell(0, PassiEseguiti).toString().toInt() > 100'000);
+        QVERIFY(numbersWhole());
+        // Stopped in the second case, unless that one could not run.
+        QTRY_VERIFY(!cell(0, Esito).toString().startsWith("…"));
+        if (button("btnEseguiProve")->text() == "&Ferma prove")
+            clickButton("btnEseguiProve");
+        QCOMPARE(cell(0, PassiEseguiti).toString(), QString("1400000"));
+        QVERIFY(numbersWhole());
+
+        int others = 0;
+        for (int column = Nome; column < Esito; ++column)
+            others += table()->columnWidth(column);
+        if (roomLeft)
+            QCOMPARE(table()->columnWidth(Esito), table()->viewport()->width() - others);
+        else
+            QVERIFY(table()->horizontalScrollBar()->maximum() > 0);
+    }
+
     void theTableFollowsTheFontSize()
     {
-        auto *sizes = child<QComboBox>(*window, "cmbFontSize");
         const int before = table()->columnWidth(Ingresso);
-        sizes->setCurrentText("28");
-        Q_EMIT sizes->activated(sizes->currentIndex());
+        page->setTablePointSize(28);
         QCOMPARE(table()->font().pointSize(), 28);
         QVERIFY(table()->columnWidth(Ingresso) > before);
     }
 
     void theColumnsWidenToTheirValuesAndLeaveRoomForTheResult()
     {
-        window->resize(window->width() + 400, window->height());
+        page->resize(page->width() + 400, page->height());
         const QString path = folder.filePath("somma.vlmt");
         writeBytes(path, kSommaCases);
         QTRY_VERIFY(table()->viewport()->width() > 1000);
@@ -389,29 +563,33 @@ private Q_SLOTS:
         QCOMPARE(table()->horizontalScrollBar()->maximum(), 0);
     }
 
-    void theControlsFollowTheWindow()
+    void theControlsFollowThePage()
     {
-        auto *page = child<QWidget>(*window, "pgProve");
         const int runFromRight = page->width() - button("btnEseguiProve")->x();
         const int labelFromBottom = page->height() - label()->y();
+        const int boxFromBottom = page->height() - caseBox()->y();
         const QSize tableMargins = page->size() - table()->size();
         const QPoint loadAt = button("btnCaricaProve")->pos();
-        const QSize pageSize = page->size();
+        const int boxWidth = caseBox()->width();
 
-        window->resize(window->width() + 150, window->height() + 90);
-        QTRY_COMPARE(page->size(), pageSize + QSize(150, 90));
+        page->resize(page->size() + QSize(150, 90));
         QCOMPARE(page->width() - button("btnEseguiProve")->x(), runFromRight);
         QCOMPARE(page->height() - label()->y(), labelFromBottom);
+        QCOMPARE(page->height() - caseBox()->y(), boxFromBottom);
+        QCOMPARE(caseBox()->width(), boxWidth + 150);
         QCOMPARE(page->size() - table()->size(), tableMargins);
         QCOMPARE(button("btnCaricaProve")->pos(), loadAt);
     }
 
 private:
-    QPushButton *button(const char *name) { return child<QPushButton>(*window, name); }
-    QTableView *table() { return child<QTableView>(*window, "grdProve"); }
+    QPushButton *button(const char *name) { return child<QPushButton>(*page, name); }
+    void clickButton(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QTableView *table() { return child<QTableView>(*page, "grdProve"); }
+    // The view's own measure of a cell, public in the item view it derives from.
+    const QAbstractItemView *view() { return table(); }
     QAbstractItemModel *model() { return table()->model(); }
-    QLabel *label() { return child<QLabel>(*window, "lblEsitoProve"); }
-    QPalette palette() { return child<QWidget>(*window, "pgProve")->palette(); }
+    QLabel *label() { return child<QLabel>(*page, "lblEsitoProve"); }
+    QPlainTextEdit *caseBox() { return child<QPlainTextEdit>(*page, "txtEsitoProva"); }
 
     QVariant cell(int row, int column, int role = Qt::DisplayRole)
     {
@@ -426,24 +604,21 @@ private:
         return texts;
     }
 
-    // Types into a cell's editor as a user does, and confirms with Enter.
+    // Every value in the table.
+    QStringList shown()
+    {
+        QStringList texts;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            texts += rowTexts(row);
+        return texts;
+    }
+
     void typeCell(int row, int column, const QString &text)
     {
-        const QModelIndex index = model()->index(row, column);
-        table()->setFocus();
-        table()->setCurrentIndex(index);
-        QTest::keyClick(table(), Qt::Key_F2);
-        QLineEdit *editor = openEditor();
-        QVERIFY(editor);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view takes the editor's text once the key has been handled.
-        QTRY_VERIFY(!openEditor());
-        QCOMPARE(model()->data(index, Qt::EditRole).toString(), text);
-        // The Enter that confirms a value does not also take the case to "Esecuzione".
-        QCOMPARE(child<QTabWidget>(*window, "pgControllo")->currentIndex(), 3);
+        const QSignalSpy chosen(page.get(), &TestCasesPage::caseChosen);
+        velmora::typeCell(table(), row, column, text);
+        // The Enter that confirms a value does not also choose the case.
+        QCOMPARE(chosen.count(), 0);
     }
 
     // As a person's double click comes: a press and a release, then the second press.
@@ -470,7 +645,7 @@ private:
 
     void addCase(const QString &input, const QString &state, const QString &limit = {})
     {
-        clickButton(*window, "btnAggiungiProva");
+        clickButton("btnAggiungiProva");
         const int row = model()->rowCount() - 1;
         typeCell(row, Ingresso, input);
         typeCell(row, Stato, state);
@@ -480,45 +655,36 @@ private:
 
     void runAll()
     {
-        clickButton(*window, "btnEseguiProve");
+        clickButton("btnEseguiProve");
         QTRY_COMPARE(button("btnEseguiProve")->text(), QString("&Esegui prove"));
     }
 
-    // The main window again takes the keys, as when the user comes back to it from a dialog.
+    // The page again takes the keys, as when the user comes back to it from a dialog.
     void activate()
     {
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
     }
 
     void loadCases(const QString &path)
     {
         const FileDialogAnswer answer(path);
-        clickButton(*window, "btnCaricaProve");
+        clickButton("btnCaricaProve");
         QVERIFY(answer.opened());
         activate();
     }
 
-    void loadProgram(const QString &path)
-    {
-        const FileDialogAnswer answer(path);
-        child<QPushButton>(*window, "btnLoad")->click();
-        QVERIFY(answer.opened());
-        activate();
-    }
-
-    // Saves under path; what the dialog offered.
+    // Saves under path, or cancels when it is empty; what the dialog offered.
     QString saveCases(const QString &path)
     {
         const FileDialogAnswer answer(path);
-        clickButton(*window, "btnSalvaProve");
+        clickButton("btnSalvaProve");
         activate();
         return answer.offeredName();
     }
 
-    QString saveCasesOffer() { return saveCases(QString()); }
-
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TestCasesPage> page;
+    std::string program;
     QTemporaryDir folder;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+// digits binary digits after a "#" count up to 2^digits - 1 and halt on the carry out, after
+// 2^(digits + 2) - 2 steps: a long run from a short program.
+inline std::string haltingCounter(int digits)
+{
+    std::string text = "I=#";
+    for (int i = 0; i < digits; ++i)
+        text += ",0";
+    return text + "\n(right,#,right,#,>)\n(right,0,right,0,>)\n(right,1,right,1,>)\n"
+                  "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n";
+}
+
+} // namespace velmora
