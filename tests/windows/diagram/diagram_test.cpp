@@ -268,6 +268,17 @@ bool showDrawn(TfrmDiagramma &diagram)
            QTest::qWaitFor([&diagram] { return !diagram.shownSvg().isEmpty(); }, kLayoutWait);
 }
 
+// The pid the fake dot wrote; the file exists before the shell has written the line.
+int startedDot(const QString &pidPath)
+{
+    QByteArray line;
+    QTest::qWaitFor([&] {
+        line = QFileInfo::exists(pidPath) ? readBytes(pidPath) : QByteArray();
+        return line.endsWith('\n');
+    });
+    return line.trimmed().toInt();
+}
+
 DiagramView &viewOf(TfrmDiagramma &diagram)
 {
     return *child<DiagramView>(diagram, "pnlDiagramma");
@@ -522,8 +533,11 @@ private slots:
         QVERIFY(!child<QPushButton>(diagram, "btnSalvaImmagine")->isEnabled());
         if (message.startsWith("Il programma"))
             QVERIFY(!QFileInfo::exists(pidPath)); // no dot for nothing to draw
-        else if (QFileInfo::exists(pidPath))
-            QTRY_COMPARE(::kill(readBytes(pidPath).trimmed().toInt(), 0), -1);
+        else if (QFileInfo::exists(pidPath)) {
+            const int pid = startedDot(pidPath);
+            QVERIFY(pid > 0);
+            QTRY_COMPARE(::kill(pid, 0), -1);
+        }
     }
 
     // Closing the window stops dot at once; showing it again starts a new layout.
@@ -536,9 +550,9 @@ private slots:
         Followed machine(diagram, exampleText(0));
         diagram.show();
         const QString pidPath = bin + QStringLiteral("/dot.pid");
-        QTRY_VERIFY(QFileInfo::exists(pidPath));
+        const int pid = startedDot(pidPath);
+        QVERIFY(pid > 0);
         diagram.close();
-        const int pid = readBytes(pidPath).trimmed().toInt();
         QTRY_COMPARE(::kill(pid, 0), -1);
         QVERIFY(child<QLabel>(diagram, "lblMessaggio")->text().isEmpty());
 

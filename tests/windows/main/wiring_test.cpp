@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*window, "lblEsitoProve")->text(),
                  QString("Prove da «somma.vlmt» — Impossibile caricare «rotto.vlmt»: riga 2: "
                          "chiave sconosciuta «esito»: le chiavi sono nome, ingresso, uscita, "
-                         "stato, passi"));
+                         "stato, passi, punti, testina"));
 
         loadProgram(folder.filePath("altro.vlm"));
         QCOMPARE(programText(), QString("(c,1,d,1,>)\n"));
