@@ -239,15 +239,12 @@ void BM_Diagnose5MB(benchmark::State &state)
 }
 BENCHMARK(BM_Diagnose5MB)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the middle of the largest program, and the update after it: a letter typed
-// into a state's name, then deleted again by the next iteration.
-void BM_Keystroke5MB(benchmark::State &state)
+// One keystroke in the middle of a chain program, and the update after it: a letter typed into
+// a state's name, then deleted again by the next iteration. d holds the diagnosis of text.
+void typeAndDelete(benchmark::State &state, Diagnostics &d, const std::string &text)
 {
-    const std::string text = largestChainProgram();
     std::string typed = text;
     typed.insert(typed.find("(s", typed.size() / 2) + 2, "x");
-    Diagnostics d;
-    d.diagnose(text);
     bool isTyped = false;
     for (auto _ : state) {
         isTyped = !isTyped;
@@ -255,7 +252,53 @@ void BM_Keystroke5MB(benchmark::State &state)
         benchmark::DoNotOptimize(d.findings().data());
     }
 }
+
+void BM_Keystroke5MB(benchmark::State &state)
+{
+    const std::string text = largestChainProgram();
+    Diagnostics d;
+    d.diagnose(text);
+    typeAndDelete(state, d, text);
+}
 BENCHMARK(BM_Keystroke5MB)->Unit(benchmark::kMillisecond);
+
+// A program of 200 lines, as the editor holds it while a student types.
+const std::string kTwoHundredLines = chainProgram(199);
+
+void BM_KeystrokeFresh(benchmark::State &state)
+{
+    Diagnostics d;
+    d.diagnose(kTwoHundredLines);
+    typeAndDelete(state, d, kTwoHundredLines);
+}
+BENCHMARK(BM_KeystrokeFresh)->Unit(benchmark::kMicrosecond);
+
+// The diagnosis of kTwoHundredLines after 100,000 edits, each of which renamed the state of the
+// middle rule to a name not typed before, as a long session in the editor types them.
+Diagnostics afterManyEdits()
+{
+    const std::string &text = kTwoHundredLines;
+    Diagnostics d;
+    d.diagnose(text);
+    const std::size_t name = text.find("(s", text.size() / 2) + 1;
+    std::string edited = text;
+    for (int edit = 0; edit < 100'000; ++edit) {
+        edited.replace(name, edited.find(',', name) - name, "e" + std::to_string(edit));
+        d.update(edited);
+    }
+    d.update(text);
+    return d;
+}
+
+// The same keystroke on that diagnosis, which must not keep the names edited away. The edits are
+// made once; each run takes a copy.
+void BM_KeystrokeAfterManyEdits(benchmark::State &state)
+{
+    static const Diagnostics edited = afterManyEdits();
+    Diagnostics d = edited;
+    typeAndDelete(state, d, kTwoHundredLines);
+}
+BENCHMARK(BM_KeystrokeAfterManyEdits)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace velmora
@@ -277,5 +320,6 @@ int main(int argc, char **argv)
             {"BM_Diagnose100k", "BM_Compile100k", Quantity::Time, Bound::AtMost, 3.0},
             {"BM_Diagnose100k", "BM_Diagnose10k", Quantity::Time, Bound::AtMost, 15.0},
             {"BM_Keystroke5MB", "BM_Diagnose5MB", Quantity::Time, Bound::AtMost, 0.25},
+            {"BM_KeystrokeAfterManyEdits", "BM_KeystrokeFresh", Quantity::Time, Bound::AtMost, 2.0},
         });
 }

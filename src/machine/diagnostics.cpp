@@ -174,10 +174,11 @@ void Diagnostics::reset()
     lineFindings_.clear();
     lineFindings_.endLine();
     names_.clear();
+    nameUses_.clear();
     wildcard_ = names_.add(kWildcard);
     emptyName_ = names_.add("");
-    previousState_ = wildcard_;
-    previousNext_ = wildcard_;
+    holdName(wildcard_);
+    holdName(emptyName_);
     tapeSymbols_.clear();
     analyse();
 }
@@ -215,6 +216,9 @@ void Diagnostics::update(std::string_view text)
     fresh_.starts.clear();
     fresh_.statements.clear();
     fresh_.findings.clear();
+    // The names of the rules read last may have been dropped since.
+    previousState_ = wildcard_;
+    previousNext_ = wildcard_;
     for (std::size_t start = lineStarts_[firstLine]; start != stop;) {
         fresh_.starts.push_back(start);
         std::size_t end = start;
@@ -225,6 +229,13 @@ void Diagnostics::update(std::string_view text)
             break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+
+    // Released only now, so that names that the fresh lines use again stay where they are.
+    for (std::size_t s = statements_.firstOf(firstLine); s < statements_.firstOf(keptLine); ++s)
+        releaseNames(parsed(s));
+    for (const std::int32_t symbol : replacedTapeSymbols_)
+        releaseName(symbol);
+    replacedTapeSymbols_.clear();
 
     if (firstLine == 0 && keptLine == lineStarts_.size()) {
         // Every line was read again: the fresh ones are taken whole rather than copied.
@@ -246,7 +257,7 @@ void Diagnostics::update(std::string_view text)
 void Diagnostics::readLine(std::string_view line, bool first)
 {
     if (first)
-        tapeSymbols_.clear();
+        std::swap(tapeSymbols_, replacedTapeSymbols_);
     std::size_t from = 0;
     for (bool firstStatement = first;; firstStatement = false) {
         const std::size_t semicolon = line.find(';', from);
@@ -311,6 +322,8 @@ void Diagnostics::readStatement(std::string_view line, std::size_t begin, std::s
     st.written = intern(line, shape.fieldBegin(3), shape.fieldEnd(3));
     previousState_ = st.state;
     previousNext_ = st.next;
+    for (const std::int32_t name : {st.state, st.read, st.next, st.written})
+        holdName(name);
     const std::string_view move = normalised(line, shape.fieldBegin(4), shape.fieldEnd(4));
     if (move == ">" || move == "<" || move == "-")
         st.move = move.front();
@@ -348,8 +361,10 @@ void Diagnostics::readTapeLine(std::string_view statement)
         if (c != ' ')
             body += c;
     }
-    forEachTapePiece(body,
-                     [&](std::string_view piece) { tapeSymbols_.push_back(names_.add(piece)); });
+    forEachTapePiece(body, [&](std::string_view piece) {
+        tapeSymbols_.push_back(names_.add(piece));
+        holdName(tapeSymbols_.back());
+    });
 }
 
 std::string_view Diagnostics::normalised(std::string_view line, std::size_t begin, std::size_t end)
@@ -368,6 +383,29 @@ std::string_view Diagnostics::normalised(std::string_view line, std::size_t begi
 std::int32_t Diagnostics::intern(std::string_view line, std::size_t begin, std::size_t end)
 {
     return names_.add(normalised(line, begin, end));
+}
+
+void Diagnostics::holdName(std::int32_t name)
+{
+    const auto at = static_cast<std::size_t>(name);
+    if (at >= nameUses_.size())
+        nameUses_.resize(at + 1, 0);
+    ++nameUses_[at];
+}
+
+void Diagnostics::releaseName(std::int32_t name)
+{
+    if (--nameUses_[static_cast<std::size_t>(name)] == 0)
+        names_.remove(name);
+}
+
+void Diagnostics::releaseNames(const ParsedStatement &statement)
+{
+    if (!statement.instruction)
+        return;
+    for (const std::int32_t name :
+         {statement.state, statement.read, statement.next, statement.written})
+        releaseName(name);
 }
 
 void Diagnostics::analyse()

@@ -133,6 +133,10 @@ public:
     // The Italian message of a finding of this diagnosis.
     std::string message(const Finding &finding) const;
 
+    // How many distinct texts of fields and tape symbols the diagnosis holds: those that the
+    // lines of its text use, and "*" and the empty text. Edits do not add to it for good.
+    std::size_t heldNames() const { return names_.count(); }
+
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -167,6 +171,10 @@ private:
     // The bytes [begin, end) of line without spaces, as the compiler reads them.
     std::string_view normalised(std::string_view line, std::size_t begin, std::size_t end);
     std::int32_t intern(std::string_view line, std::size_t begin, std::size_t end);
+    // A name is dropped when no statement of the text and no tape symbol uses it any more.
+    void holdName(std::int32_t name);
+    void releaseName(std::int32_t name);
+    void releaseNames(const ParsedStatement &statement);
     void analyse();
     // The first rule before rule i in the same state, neither "*", that reads the same symbol.
     std::uint32_t earlierSameRule(std::size_t state, std::int32_t read, std::uint32_t i);
@@ -186,12 +194,14 @@ private:
     PerLine<Finding> lineFindings_;
     Lines fresh_;
 
-    // Every text that a field or a tape symbol has held since the last diagnose(); texts that
-    // an edit left behind stay, unused, so that the positions held by other lines stay valid.
+    // Every text that a field of an instruction or a tape symbol holds, with how many of them
+    // hold it; "*" and the empty text are always held.
     TextTable names_;
+    std::vector<std::uint32_t> nameUses_;
     std::int32_t wildcard_ = 0;
     std::int32_t emptyName_ = 0;
     std::vector<std::int32_t> tapeSymbols_;
+    std::vector<std::int32_t> replacedTapeSymbols_; // released once the new ones are held
     std::string scratch_;
     std::int32_t previousState_ = 0; // the names of the instruction read last
     std::int32_t previousNext_ = 0;

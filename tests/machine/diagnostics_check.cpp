@@ -297,6 +297,9 @@ std::string differenceBetween(const Diagnostics &a, const Diagnostics &b)
     }
     if (!(a.summary() == b.summary()))
         return "summary";
+    if (a.heldNames() != b.heldNames())
+        return "names held " + std::to_string(a.heldNames()) + " and " +
+               std::to_string(b.heldNames());
     if (a.findings() != b.findings())
         return "findings";
     for (const Finding &f : a.findings()) {

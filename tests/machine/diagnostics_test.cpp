@@ -313,5 +313,23 @@ TEST(Diagnostics, UpdatesGiveWhatAFreshDiagnosisGives)
     EXPECT_GT(linesChanged, 2000);
 }
 
+// The editor only ever updates its diagnosis. Each edit here types a new name, into a rule and
+// into the tape line; the names edited away must not stay behind.
+TEST(Diagnostics, UpdatesDropTheNamesNoLineUses)
+{
+    const auto program = [](int n) {
+        const std::string name = "n" + std::to_string(n);
+        return "I=0," + name + ",1\n(A,0,B,1,>)\n(" + name + ",1,A,0,<)\n(B,_," + name + ",1,-)";
+    };
+    Diagnostics d;
+    d.diagnose(program(0));
+    for (int n = 1; n <= 2000; ++n)
+        d.update(program(n));
+    const Diagnostics fresh = diagnosed(program(2000));
+    EXPECT_EQ(fresh.heldNames(), 8u); // "*", "", n2000, A, B, 0, 1 and _
+    EXPECT_EQ(d.heldNames(), fresh.heldNames());
+    EXPECT_EQ(differenceBetween(d, fresh), "");
+}
+
 } // namespace
 } // namespace velmora
