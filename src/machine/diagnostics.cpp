@@ -88,12 +88,12 @@ Finding finding(FindingKind kind, std::size_t begin, std::size_t end, std::size_
 
 // A field's text without the spaces around it, or the delimiter after it when it is empty.
 Finding fieldFinding(FindingKind kind, std::string_view line, const Shape &shape, std::size_t k,
-                     std::size_t emptyDetail = 0)
+                     std::size_t emptyDetail = 0, std::size_t detail = 0)
 {
     const std::size_t begin = skipSpaces(line, shape.fieldBegin(k), shape.fieldEnd(k));
     if (begin == shape.fieldEnd(k))
         return finding(kind, begin, begin + 1, emptyDetail);
-    return finding(kind, begin, backOverSpaces(line, begin, shape.fieldEnd(k)));
+    return finding(kind, begin, backOverSpaces(line, begin, shape.fieldEnd(k)), detail);
 }
 
 std::size_t commonPrefix(std::string_view a, std::string_view b)
@@ -137,11 +137,12 @@ Severity severityOf(FindingKind kind)
     case FindingKind::TapeWraps:
     case FindingKind::IgnoredText:
     case FindingKind::UnknownMove:
+    case FindingKind::TooManyFields:
     case FindingKind::WildcardWritten:
     case FindingKind::ShadowedRule:
     case FindingKind::ReadsEmptySymbol:
     case FindingKind::ReadsPaddedSymbol:
-    case FindingKind::UnenteredState:
+    case FindingKind::UnreachableState:
         return Severity::Warning;
     case FindingKind::StateWithoutRules:
         return Severity::Information;
@@ -327,6 +328,8 @@ void Diagnostics::readStatement(std::string_view line, std::size_t begin, std::s
     const std::string_view move = normalised(line, shape.fieldBegin(4), shape.fieldEnd(4));
     if (move == ">" || move == "<" || move == "-")
         st.move = move.front();
+    else if (move.find(',') != npos)
+        findings.add(fieldFinding(FindingKind::TooManyFields, line, shape, 4));
     else
         findings.add(fieldFinding(FindingKind::UnknownMove, line, shape, 4, 1));
 
@@ -416,11 +419,14 @@ void Diagnostics::analyse()
     firstReadingAny_.assign(names, kNone);
     firstInAnyState_.assign(names, kNone);
     counted_.assign(names, 0);
+    lastRuleOut_.assign(names, kNone);
     lastExact_.assign(names, kNone);
     exactCount_.assign(names, 0);
     // Sized for every statement, which is at least as many as there are instructions.
     previousExact_.assign(statements_.items().size(), kNone);
     exactRead_.resize(statements_.items().size());
+    rulesOut_.resize(statements_.items().size());
+    enteredFromAnyState_.clear();
     pairs_.reset(statements_.items().size());
     instructionStatements_.clear();
     instructionLines_.clear();
@@ -487,6 +493,13 @@ void Diagnostics::analyse()
                 Finding f = finding(FindingKind::ShadowedRule, st.begin, st.end, cover);
                 f.line = line + 1;
                 findings_.push_back(f);
+            } else if (st.next != wildcard_) {
+                if (anyState) {
+                    enteredFromAnyState_.push_back(st.next);
+                } else {
+                    rulesOut_[i] = {lastRuleOut_[state], st.next};
+                    lastRuleOut_[state] = i;
+                }
             }
             // Rules without "*" were recorded by earlierSameRule.
             if (anyState || anyRead) {
@@ -542,14 +555,40 @@ std::uint32_t Diagnostics::earlierSameRule(std::size_t state, std::int32_t read,
     return found;
 }
 
+void Diagnostics::findReachedStates()
+{
+    reached_.assign(names_.size(), 0);
+    toVisit_.clear();
+    const auto visit = [&](std::int32_t state) {
+        if (reached_[static_cast<std::size_t>(state)] == 0) {
+            reached_[static_cast<std::size_t>(state)] = 1;
+            toVisit_.push_back(state);
+        }
+    };
+    if (!startState_)
+        return;
+    visit(*startState_);
+    // A rule in state "*" leads on from any state, and so from the start.
+    for (const std::int32_t state : enteredFromAnyState_)
+        visit(state);
+    while (!toVisit_.empty()) {
+        const auto state = static_cast<std::size_t>(toVisit_.back());
+        toVisit_.pop_back();
+        for (std::uint32_t rule = lastRuleOut_[state]; rule != kNone;
+             rule = rulesOut_[rule].previous)
+            visit(rulesOut_[rule].next);
+    }
+}
+
 void Diagnostics::addStateFindings()
 {
-    const auto at = [&](std::size_t i, FindingKind kind, std::size_t field,
+    const auto at = [&](std::size_t i, FindingKind kind, std::size_t field, std::size_t detail,
                         std::size_t emptyDetail) {
         const ParsedStatement &st = parsed(statementIndexOf(i));
         const std::size_t line = instructionLines_[i];
         const std::string_view text = std::string_view(text_).substr(lineStarts_[line - 1], st.end);
-        Finding f = fieldFinding(kind, text, shapeOf(text, st.begin, st.end), field, emptyDetail);
+        Finding f =
+            fieldFinding(kind, text, shapeOf(text, st.begin, st.end), field, emptyDetail, detail);
         f.line = line;
         findings_.push_back(f);
     };
@@ -559,13 +598,17 @@ void Diagnostics::addStateFindings()
         f.line = instructionLines_[0];
         findings_.push_back(f);
     }
+    findReachedStates();
     for (std::size_t name = 0; name < firstInState_.size(); ++name) {
         const std::uint32_t inState = firstInState_[name];
         const std::uint32_t entering = firstEntering_[name];
-        if (inState != kNone && entering == kNone && static_cast<std::int32_t>(name) != startState_)
-            at(inState, FindingKind::UnenteredState, 0, 0);
-        if (entering != kNone && inState == kNone && !anyStateRule_)
-            at(entering, FindingKind::StateWithoutRules, 2, 1);
+        if (reached_[name] == 0 && inState != kNone)
+            at(inState, FindingKind::UnreachableState, 0,
+               entering == kNone ? kNothingEnters : kEnteredInVain, 0);
+        else if (reached_[name] == 0 && entering != kNone)
+            at(entering, FindingKind::UnreachableState, 2, kNoRulesEither, kEmptyStateInVain);
+        else if (entering != kNone && inState == kNone && !anyStateRule_)
+            at(entering, FindingKind::StateWithoutRules, 2, 0, 1);
     }
 }
 
