@@ -252,27 +252,43 @@ std::string largestChainProgram()
     }
 }
 
+// Compiles again and again on one machine, which keeps the room it took the first time, so that
+// every size is timed alike: without the allocation of memory that a first compile makes.
 void compileChain(benchmark::State &state, int count)
 {
     const std::string text = chainProgram(count);
     Macchina m;
+    m.CompilaProgramma(text);
     for (auto _ : state) {
         m.CompilaProgramma(text);
         benchmark::ClobberMemory();
     }
 }
 
+// The everyday figure: a program much larger than a class writes, whose tables still fit in the
+// processor's caches.
 void BM_Compile10k(benchmark::State &state)
 {
     compileChain(state, 10'000);
 }
 BENCHMARK(BM_Compile10k)->Unit(benchmark::kMillisecond);
 
+// Two sizes whose name tables are both larger than the processor's own caches, so that their
+// ratio shows how the work grows more than where the tables stop fitting. A new name still costs
+// more in the larger table, which memory serves more slowly.
 void BM_Compile100k(benchmark::State &state)
 {
     compileChain(state, 100'000);
 }
 BENCHMARK(BM_Compile100k)->Unit(benchmark::kMillisecond);
+
+// A few iterations are enough at this size, and a fixed count spares the second setup that
+// estimating the count would take.
+void BM_Compile1M(benchmark::State &state)
+{
+    compileChain(state, 1'000'000);
+}
+BENCHMARK(BM_Compile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void diagnoseChain(benchmark::State &state, const std::string &text)
 {
@@ -302,15 +318,12 @@ void BM_Diagnose5MB(benchmark::State &state)
 }
 BENCHMARK(BM_Diagnose5MB)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the middle of the largest program, and the update after it: a letter typed
-// into a state's name, then deleted again by the next iteration.
-void BM_Keystroke5MB(benchmark::State &state)
+// One keystroke in the middle of a chain program, and the update after it: a letter typed into
+// a state's name, then deleted again by the next iteration. d holds the diagnosis of text.
+void typeAndDelete(benchmark::State &state, Diagnostics &d, const std::string &text)
 {
-    const std::string text = largestChainProgram();
     std::string typed = text;
     typed.insert(typed.find("(s", typed.size() / 2) + 2, "x");
-    Diagnostics d;
-    d.diagnose(text);
     bool isTyped = false;
     for (auto _ : state) {
         isTyped = !isTyped;
@@ -318,7 +331,53 @@ void BM_Keystroke5MB(benchmark::State &state)
         benchmark::DoNotOptimize(d.findings().data());
     }
 }
+
+void BM_Keystroke5MB(benchmark::State &state)
+{
+    const std::string text = largestChainProgram();
+    Diagnostics d;
+    d.diagnose(text);
+    typeAndDelete(state, d, text);
+}
 BENCHMARK(BM_Keystroke5MB)->Unit(benchmark::kMillisecond);
+
+// A program of 200 lines, as the editor holds it while a student types.
+const std::string kTwoHundredLines = chainProgram(199);
+
+void BM_KeystrokeFresh(benchmark::State &state)
+{
+    Diagnostics d;
+    d.diagnose(kTwoHundredLines);
+    typeAndDelete(state, d, kTwoHundredLines);
+}
+BENCHMARK(BM_KeystrokeFresh)->Unit(benchmark::kMicrosecond);
+
+// The diagnosis of kTwoHundredLines after 100,000 edits, each of which renamed the state of the
+// middle rule to a name not typed before, as a long session in the editor types them.
+Diagnostics afterManyEdits()
+{
+    const std::string &text = kTwoHundredLines;
+    Diagnostics d;
+    d.diagnose(text);
+    const std::size_t name = text.find("(s", text.size() / 2) + 1;
+    std::string edited = text;
+    for (int edit = 0; edit < 100'000; ++edit) {
+        edited.replace(name, edited.find(',', name) - name, "e" + std::to_string(edit));
+        d.update(edited);
+    }
+    d.update(text);
+    return d;
+}
+
+// The same keystroke on that diagnosis, which must not keep the names edited away. The edits are
+// made once; each run takes a copy.
+void BM_KeystrokeAfterManyEdits(benchmark::State &state)
+{
+    static const Diagnostics edited = afterManyEdits();
+    Diagnostics d = edited;
+    typeAndDelete(state, d, kTwoHundredLines);
+}
+BENCHMARK(BM_KeystrokeAfterManyEdits)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace velmora
@@ -335,12 +394,13 @@ int main(int argc, char **argv)
             {"BM_StepCounterWatched", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.75},
             {"BM_FindCycle", "BM_StepCounter", Quantity::Time, Bound::AtMost, 8e6},
             {"BM_Rotate", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
-            {"BM_Compile100k", "BM_Compile10k", Quantity::Time, Bound::AtMost, 15.0},
+            {"BM_Compile1M/iterations:3", "BM_Compile100k", Quantity::Time, Bound::AtMost, 20.0},
             {"BM_RunToEnd", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
             {"BM_StepBackRecent", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_StepBackDeep/iterations:32", "BM_StepCounter", Quantity::Time, Bound::AtMost, 5e6},
             {"BM_Diagnose100k", "BM_Compile100k", Quantity::Time, Bound::AtMost, 3.0},
             {"BM_Diagnose100k", "BM_Diagnose10k", Quantity::Time, Bound::AtMost, 15.0},
             {"BM_Keystroke5MB", "BM_Diagnose5MB", Quantity::Time, Bound::AtMost, 0.25},
+            {"BM_KeystrokeAfterManyEdits", "BM_KeystrokeFresh", Quantity::Time, Bound::AtMost, 2.0},
         });
 }

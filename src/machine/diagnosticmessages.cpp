@@ -105,6 +105,11 @@ std::string Diagnostics::message(const Finding &f) const
             return "Manca lo spostamento, che vale quindi «-»: la testina resta ferma. " + kMoves;
         return "Lo spostamento " + quoted(withoutSpaces(marked)) +
                " non esiste e vale «-»: la testina resta ferma. " + kMoves;
+    case FindingKind::TooManyFields:
+        return "L'istruzione ha più di cinque campi: lo spostamento va dalla quarta virgola fino " +
+               std::string("alla «)», virgole comprese, quindi è ") +
+               quoted(withoutSpaces(marked)) +
+               ", che non è uno spostamento e vale «-»: la testina resta ferma.";
     case FindingKind::WildcardWritten:
         return "«*» come simbolo scritto non lascia la cella com'è: vi scrive proprio «*».";
     case FindingKind::ShadowedRule:
@@ -122,9 +127,24 @@ std::string Diagnostics::message(const Finding &f) const
     case FindingKind::NoState:
         return "Non c'è uno stato da cui partire: ogni regola ha «*» sia come stato corrente sia " +
                std::string("come stato futuro.");
-    case FindingKind::UnenteredState:
-        return "Nessuna regola porta nello stato " + quoted(withoutSpaces(marked)) +
-               ", che non è lo stato iniziale: le sue regole valgono solo se lo si sceglie a mano.";
+    case FindingKind::UnreachableState: {
+        if (f.detail == kNothingEnters)
+            return "Nessuna regola porta nello stato " + quoted(withoutSpaces(marked)) +
+                   ", che non è lo stato iniziale: le sue regole valgono solo se lo si sceglie a " +
+                   "mano.";
+        const std::string &start = names_.texts()[static_cast<std::size_t>(*startState_)];
+        std::string text = f.detail == kEmptyStateInVain
+                               ? std::string("Lo stato vuoto")
+                               : "Lo stato " + quoted(withoutSpaces(marked));
+        text += " non si raggiunge dallo stato iniziale";
+        if (!start.empty())
+            text += " " + quoted(start);
+        text += ": le regole che vi portano non si applicano mai o partono da stati che non si " +
+                std::string("raggiungono.");
+        if (f.detail == kEnteredInVain)
+            text += " Le sue regole valgono solo se lo si sceglie a mano.";
+        return text;
+    }
     case FindingKind::StateWithoutRules:
         return "Nello stato " +
                (f.detail == 1 ? std::string("vuoto") : quoted(withoutSpaces(marked))) +

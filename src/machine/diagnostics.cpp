@@ -88,12 +88,12 @@ Finding finding(FindingKind kind, std::size_t begin, std::size_t end, std::size_
 
 // A field's text without the spaces around it, or the delimiter after it when it is empty.
 Finding fieldFinding(FindingKind kind, std::string_view line, const Shape &shape, std::size_t k,
-                     std::size_t emptyDetail = 0)
+                     std::size_t emptyDetail = 0, std::size_t detail = 0)
 {
     const std::size_t begin = skipSpaces(line, shape.fieldBegin(k), shape.fieldEnd(k));
     if (begin == shape.fieldEnd(k))
         return finding(kind, begin, begin + 1, emptyDetail);
-    return finding(kind, begin, backOverSpaces(line, begin, shape.fieldEnd(k)));
+    return finding(kind, begin, backOverSpaces(line, begin, shape.fieldEnd(k)), detail);
 }
 
 std::size_t commonPrefix(std::string_view a, std::string_view b)
@@ -137,11 +137,12 @@ Severity severityOf(FindingKind kind)
     case FindingKind::TapeWraps:
     case FindingKind::IgnoredText:
     case FindingKind::UnknownMove:
+    case FindingKind::TooManyFields:
     case FindingKind::WildcardWritten:
     case FindingKind::ShadowedRule:
     case FindingKind::ReadsEmptySymbol:
     case FindingKind::ReadsPaddedSymbol:
-    case FindingKind::UnenteredState:
+    case FindingKind::UnreachableState:
         return Severity::Warning;
     case FindingKind::StateWithoutRules:
         return Severity::Information;
@@ -174,10 +175,11 @@ void Diagnostics::reset()
     lineFindings_.clear();
     lineFindings_.endLine();
     names_.clear();
+    nameUses_.clear();
     wildcard_ = names_.add(kWildcard);
     emptyName_ = names_.add("");
-    previousState_ = wildcard_;
-    previousNext_ = wildcard_;
+    holdName(wildcard_);
+    holdName(emptyName_);
     tapeSymbols_.clear();
     analyse();
 }
@@ -215,6 +217,9 @@ void Diagnostics::update(std::string_view text)
     fresh_.starts.clear();
     fresh_.statements.clear();
     fresh_.findings.clear();
+    // The names of the rules read last may have been dropped since.
+    previousState_ = wildcard_;
+    previousNext_ = wildcard_;
     for (std::size_t start = lineStarts_[firstLine]; start != stop;) {
         fresh_.starts.push_back(start);
         std::size_t end = start;
@@ -225,6 +230,13 @@ void Diagnostics::update(std::string_view text)
             break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+
+    // Released only now, so that names that the fresh lines use again stay where they are.
+    for (std::size_t s = statements_.firstOf(firstLine); s < statements_.firstOf(keptLine); ++s)
+        releaseNames(parsed(s));
+    for (const std::int32_t symbol : replacedTapeSymbols_)
+        releaseName(symbol);
+    replacedTapeSymbols_.clear();
 
     if (firstLine == 0 && keptLine == lineStarts_.size()) {
         // Every line was read again: the fresh ones are taken whole rather than copied.
@@ -246,7 +258,7 @@ void Diagnostics::update(std::string_view text)
 void Diagnostics::readLine(std::string_view line, bool first)
 {
     if (first)
-        tapeSymbols_.clear();
+        std::swap(tapeSymbols_, replacedTapeSymbols_);
     std::size_t from = 0;
     for (bool firstStatement = first;; firstStatement = false) {
         const std::size_t semicolon = line.find(';', from);
@@ -311,9 +323,13 @@ void Diagnostics::readStatement(std::string_view line, std::size_t begin, std::s
     st.written = intern(line, shape.fieldBegin(3), shape.fieldEnd(3));
     previousState_ = st.state;
     previousNext_ = st.next;
+    for (const std::int32_t name : {st.state, st.read, st.next, st.written})
+        holdName(name);
     const std::string_view move = normalised(line, shape.fieldBegin(4), shape.fieldEnd(4));
     if (move == ">" || move == "<" || move == "-")
         st.move = move.front();
+    else if (move.find(',') != npos)
+        findings.add(fieldFinding(FindingKind::TooManyFields, line, shape, 4));
     else
         findings.add(fieldFinding(FindingKind::UnknownMove, line, shape, 4, 1));
 
@@ -348,8 +364,10 @@ void Diagnostics::readTapeLine(std::string_view statement)
         if (c != ' ')
             body += c;
     }
-    forEachTapePiece(body,
-                     [&](std::string_view piece) { tapeSymbols_.push_back(names_.add(piece)); });
+    forEachTapePiece(body, [&](std::string_view piece) {
+        tapeSymbols_.push_back(names_.add(piece));
+        holdName(tapeSymbols_.back());
+    });
 }
 
 std::string_view Diagnostics::normalised(std::string_view line, std::size_t begin, std::size_t end)
@@ -370,6 +388,29 @@ std::int32_t Diagnostics::intern(std::string_view line, std::size_t begin, std::
     return names_.add(normalised(line, begin, end));
 }
 
+void Diagnostics::holdName(std::int32_t name)
+{
+    const auto at = static_cast<std::size_t>(name);
+    if (at >= nameUses_.size())
+        nameUses_.resize(at + 1, 0);
+    ++nameUses_[at];
+}
+
+void Diagnostics::releaseName(std::int32_t name)
+{
+    if (--nameUses_[static_cast<std::size_t>(name)] == 0)
+        names_.remove(name);
+}
+
+void Diagnostics::releaseNames(const ParsedStatement &statement)
+{
+    if (!statement.instruction)
+        return;
+    for (const std::int32_t name :
+         {statement.state, statement.read, statement.next, statement.written})
+        releaseName(name);
+}
+
 void Diagnostics::analyse()
 {
     const std::size_t names = names_.size();
@@ -378,11 +419,14 @@ void Diagnostics::analyse()
     firstReadingAny_.assign(names, kNone);
     firstInAnyState_.assign(names, kNone);
     counted_.assign(names, 0);
+    lastRuleOut_.assign(names, kNone);
     lastExact_.assign(names, kNone);
     exactCount_.assign(names, 0);
     // Sized for every statement, which is at least as many as there are instructions.
     previousExact_.assign(statements_.items().size(), kNone);
     exactRead_.resize(statements_.items().size());
+    rulesOut_.resize(statements_.items().size());
+    enteredFromAnyState_.clear();
     pairs_.reset(statements_.items().size());
     instructionStatements_.clear();
     instructionLines_.clear();
@@ -449,6 +493,13 @@ void Diagnostics::analyse()
                 Finding f = finding(FindingKind::ShadowedRule, st.begin, st.end, cover);
                 f.line = line + 1;
                 findings_.push_back(f);
+            } else if (st.next != wildcard_) {
+                if (anyState) {
+                    enteredFromAnyState_.push_back(st.next);
+                } else {
+                    rulesOut_[i] = {lastRuleOut_[state], st.next};
+                    lastRuleOut_[state] = i;
+                }
             }
             // Rules without "*" were recorded by earlierSameRule.
             if (anyState || anyRead) {
@@ -504,14 +555,40 @@ std::uint32_t Diagnostics::earlierSameRule(std::size_t state, std::int32_t read,
     return found;
 }
 
+void Diagnostics::findReachedStates()
+{
+    reached_.assign(names_.size(), 0);
+    toVisit_.clear();
+    const auto visit = [&](std::int32_t state) {
+        if (reached_[static_cast<std::size_t>(state)] == 0) {
+            reached_[static_cast<std::size_t>(state)] = 1;
+            toVisit_.push_back(state);
+        }
+    };
+    if (!startState_)
+        return;
+    visit(*startState_);
+    // A rule in state "*" leads on from any state, and so from the start.
+    for (const std::int32_t state : enteredFromAnyState_)
+        visit(state);
+    while (!toVisit_.empty()) {
+        const auto state = static_cast<std::size_t>(toVisit_.back());
+        toVisit_.pop_back();
+        for (std::uint32_t rule = lastRuleOut_[state]; rule != kNone;
+             rule = rulesOut_[rule].previous)
+            visit(rulesOut_[rule].next);
+    }
+}
+
 void Diagnostics::addStateFindings()
 {
-    const auto at = [&](std::size_t i, FindingKind kind, std::size_t field,
+    const auto at = [&](std::size_t i, FindingKind kind, std::size_t field, std::size_t detail,
                         std::size_t emptyDetail) {
         const ParsedStatement &st = parsed(statementIndexOf(i));
         const std::size_t line = instructionLines_[i];
         const std::string_view text = std::string_view(text_).substr(lineStarts_[line - 1], st.end);
-        Finding f = fieldFinding(kind, text, shapeOf(text, st.begin, st.end), field, emptyDetail);
+        Finding f =
+            fieldFinding(kind, text, shapeOf(text, st.begin, st.end), field, emptyDetail, detail);
         f.line = line;
         findings_.push_back(f);
     };
@@ -521,13 +598,17 @@ void Diagnostics::addStateFindings()
         f.line = instructionLines_[0];
         findings_.push_back(f);
     }
+    findReachedStates();
     for (std::size_t name = 0; name < firstInState_.size(); ++name) {
         const std::uint32_t inState = firstInState_[name];
         const std::uint32_t entering = firstEntering_[name];
-        if (inState != kNone && entering == kNone && static_cast<std::int32_t>(name) != startState_)
-            at(inState, FindingKind::UnenteredState, 0, 0);
-        if (entering != kNone && inState == kNone && !anyStateRule_)
-            at(entering, FindingKind::StateWithoutRules, 2, 1);
+        if (reached_[name] == 0 && inState != kNone)
+            at(inState, FindingKind::UnreachableState, 0,
+               entering == kNone ? kNothingEnters : kEnteredInVain, 0);
+        else if (reached_[name] == 0 && entering != kNone)
+            at(entering, FindingKind::UnreachableState, 2, kNoRulesEither, kEmptyStateInVain);
+        else if (entering != kNone && inState == kNone && !anyStateRule_)
+            at(entering, FindingKind::StateWithoutRules, 2, 0, 1);
     }
 }
 

@@ -39,6 +39,7 @@ enum class FindingKind : std::uint8_t {
     TapeWraps,              // more tape symbols than cells: the last ones overwrite the first
     IgnoredText,            // text before the "(" or after the ")"
     UnknownMove,            // counts as "-"
+    TooManyFields,          // a fifth "," makes the rest part of the move, which counts as "-"
     WildcardWritten,        // "*" is written as it stands
     // A rule that never applies.
     ShadowedRule,      // an earlier rule matches every state and symbol it matches
@@ -46,7 +47,7 @@ enum class FindingKind : std::uint8_t {
     ReadsPaddedSymbol, // the step trims the cell first, so it never reads such a symbol
     // The states.
     NoState,           // every rule has "*" as both states: there is no state to start in
-    UnenteredState,    // no rule enters it and it is not the start state
+    UnreachableState,  // no path of rules that can apply leads to it from the start state
     StateWithoutRules, // entered, but nothing applies there: the machine halts
 };
 
@@ -83,10 +84,19 @@ struct Finding
     Severity severity{};
     // ShadowedRule: the instruction that covers this one. TooFewCommas: the "," found after the
     // "(". TapeWraps: the symbols of the tape line. UnknownMove and StateWithoutRules: 1 when
-    // the field is empty. Otherwise 0.
+    // the field is empty. UnreachableState: one of the UnreachableDetail values. Otherwise 0.
     std::size_t detail = 0;
 
     friend bool operator==(const Finding &, const Finding &) = default;
+};
+
+// Why a state cannot be reached, and where its finding stands.
+enum UnreachableDetail : std::size_t {
+    kNothingEnters = 0,    // no rule enters it; the finding marks its first rule's state
+    kEnteredInVain = 1,    // rules enter it, but none on a path from the start state
+    kNoRulesEither = 2,    // as kEnteredInVain, and it has no rules: the finding marks the next
+                           // state of the first rule that enters it
+    kEmptyStateInVain = 3, // as kNoRulesEither, for the state with the empty name
 };
 
 struct DiagnosisSummary
@@ -133,6 +143,10 @@ public:
     // The Italian message of a finding of this diagnosis.
     std::string message(const Finding &finding) const;
 
+    // How many distinct texts of fields and tape symbols the diagnosis holds: those that the
+    // lines of its text use, and "*" and the empty text. Edits do not add to it for good.
+    std::size_t heldNames() const { return names_.count(); }
+
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -167,9 +181,15 @@ private:
     // The bytes [begin, end) of line without spaces, as the compiler reads them.
     std::string_view normalised(std::string_view line, std::size_t begin, std::size_t end);
     std::int32_t intern(std::string_view line, std::size_t begin, std::size_t end);
+    // A name is dropped when no statement of the text and no tape symbol uses it any more.
+    void holdName(std::int32_t name);
+    void releaseName(std::int32_t name);
+    void releaseNames(const ParsedStatement &statement);
     void analyse();
     // The first rule before rule i in the same state, neither "*", that reads the same symbol.
     std::uint32_t earlierSameRule(std::size_t state, std::int32_t read, std::uint32_t i);
+    // Marks in reached_ the states that a path of rules that can apply leads to from the start.
+    void findReachedStates();
     void addStateFindings();
     std::size_t statementIndexOf(std::size_t instruction) const
     {
@@ -186,12 +206,14 @@ private:
     PerLine<Finding> lineFindings_;
     Lines fresh_;
 
-    // Every text that a field or a tape symbol has held since the last diagnose(); texts that
-    // an edit left behind stay, unused, so that the positions held by other lines stay valid.
+    // Every text that a field of an instruction or a tape symbol holds, with how many of them
+    // hold it; "*" and the empty text are always held.
     TextTable names_;
+    std::vector<std::uint32_t> nameUses_;
     std::int32_t wildcard_ = 0;
     std::int32_t emptyName_ = 0;
     std::vector<std::int32_t> tapeSymbols_;
+    std::vector<std::int32_t> replacedTapeSymbols_; // released once the new ones are held
     std::string scratch_;
     std::int32_t previousState_ = 0; // the names of the instruction read last
     std::int32_t previousNext_ = 0;
@@ -209,6 +231,19 @@ private:
     std::vector<std::uint32_t> firstReadingAny_;
     std::vector<std::uint32_t> firstInAnyState_;
     std::vector<std::uint8_t> counted_;
+    // The rules that can apply and enter a named state: per state the latest, linked to the one
+    // before it in the same state; and the states entered by those in state "*", which lead on
+    // from every state.
+    struct RuleOut
+    {
+        std::uint32_t previous;
+        std::int32_t next;
+    };
+    std::vector<std::uint32_t> lastRuleOut_; // per name
+    std::vector<RuleOut> rulesOut_;          // per instruction
+    std::vector<std::int32_t> enteredFromAnyState_;
+    std::vector<std::uint8_t> reached_; // per name
+    std::vector<std::int32_t> toVisit_;
     // Rules whose state and symbol are both named are compared within their state: by a scan
     // of the state's earlier rules, linked from the latest, while there are few of them, and
     // through the table once the state has more than kScannedRules.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace velmora {
 
@@ -9,26 +10,20 @@ namespace {
 
 constexpr std::size_t kFirstSlotCount = 16;
 
-std::size_t hashOf(std::string_view text)
+std::uint32_t hashOf(std::string_view text)
 {
-    return std::hash<std::string_view>{}(text);
-}
-
-std::uint32_t tagOf(std::size_t hash)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
 } // namespace
 
-std::size_t TextTable::locate(std::string_view text, std::size_t hash) const
+std::size_t TextTable::locate(std::string_view text, std::uint32_t hash) const
 {
     const std::size_t mask = slots_.size() - 1;
-    const std::uint32_t tag = tagOf(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = slots_[i];
         if (slot.position == kAbsent ||
-            (slot.tag == tag && texts_[static_cast<std::size_t>(slot.position)] == text))
+            (slot.hash == hash && texts_[static_cast<std::size_t>(slot.position)] == text))
             return i;
     }
 }
@@ -42,35 +37,62 @@ std::int32_t TextTable::find(std::string_view text) const
 
 std::int32_t TextTable::add(std::string_view text)
 {
-    if (2 * (texts_.size() + 1) > slots_.size())
+    if (2 * (count() + 1) > slots_.size())
         grow();
-    const std::size_t hash = hashOf(text);
+    const std::uint32_t hash = hashOf(text);
     Slot &slot = slots_[locate(text, hash)];
     if (slot.position == kAbsent) {
-        slot = {tagOf(hash), static_cast<std::int32_t>(texts_.size())};
-        texts_.emplace_back(text);
-        hashes_.push_back(hash);
+        if (freed_.empty()) {
+            slot = {hash, static_cast<std::int32_t>(texts_.size())};
+            texts_.emplace_back(text);
+        } else {
+            slot = {hash, freed_.back()};
+            freed_.pop_back();
+            texts_[static_cast<std::size_t>(slot.position)] = text;
+        }
     }
     return slot.position;
+}
+
+void TextTable::remove(std::int32_t position)
+{
+    std::string &text = texts_[static_cast<std::size_t>(position)];
+    // The entries after the emptied slot that would no longer be found past it move back into
+    // it, so that no slot is ever marked as deleted.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = locate(text, hashOf(text));
+    for (std::size_t i = (hole + 1) & mask; slots_[i].position != kAbsent; i = (i + 1) & mask) {
+        const std::size_t home = slots_[i].hash & mask;
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            slots_[hole] = slots_[i];
+            hole = i;
+        }
+    }
+    slots_[hole].position = kAbsent;
+    std::string().swap(text);
+    freed_.push_back(position);
 }
 
 void TextTable::clear()
 {
     texts_.clear();
-    hashes_.clear();
+    freed_.clear();
     slots_.clear();
 }
 
 void TextTable::grow()
 {
-    slots_.assign(slots_.empty() ? kFirstSlotCount : 2 * slots_.size(), Slot{0, kAbsent});
+    const std::vector<Slot> old = std::exchange(
+        slots_,
+        std::vector<Slot>(slots_.empty() ? kFirstSlotCount : 2 * slots_.size(), Slot{0, kAbsent}));
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t position = 0; position < hashes_.size(); ++position) {
-        const std::size_t hash = hashes_[position];
-        std::size_t i = hash & mask;
+    for (const Slot &slot : old) {
+        if (slot.position == kAbsent)
+            continue;
+        std::size_t i = slot.hash & mask;
         while (slots_[i].position != kAbsent)
             i = (i + 1) & mask;
-        slots_[i] = {tagOf(hash), static_cast<std::int32_t>(position)};
+        slots_[i] = slot;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -134,7 +135,9 @@ std::vector<Expected> expectedFindings(const std::vector<std::string_view> &stat
             continue;
         ruleStatement.push_back(k);
         const std::string_view move = s.substr(d.fourth + 1, d.close - d.fourth - 1);
-        if (move != ">" && move != "<" && move != "-")
+        if (move.find(',') != npos)
+            expected.emplace_back(k, FindingKind::TooManyFields, 0);
+        else if (move != ">" && move != "<" && move != "-")
             expected.emplace_back(k, FindingKind::UnknownMove, move.empty() ? 1 : 0);
         if (r.SimboloScritto == "*")
             expected.emplace_back(k, FindingKind::WildcardWritten, 0);
@@ -147,10 +150,12 @@ std::vector<Expected> expectedFindings(const std::vector<std::string_view> &stat
     // Rules, compared pairwise: the first earlier rule whose state and symbol each equal this
     // one's or are "*".
     bool anyStateRule = false;
+    std::vector<bool> canApply;
     for (std::size_t j = 0; j < rules.size(); ++j) {
         const TIStruzione &r = rules[j];
         const std::size_t k = ruleStatement[j];
         anyStateRule = anyStateRule || r.StatoCorrente == "*";
+        canApply.push_back(false);
         if (r.SimboloLetto.empty()) {
             expected.emplace_back(k, FindingKind::ReadsEmptySymbol, 0);
             continue;
@@ -159,13 +164,29 @@ std::vector<Expected> expectedFindings(const std::vector<std::string_view> &stat
             expected.emplace_back(k, FindingKind::ReadsPaddedSymbol, 0);
             continue;
         }
+        canApply.back() = true;
         for (std::size_t i = 0; i < j; ++i) {
             const TIStruzione &e = rules[i];
             if ((e.StatoCorrente == r.StatoCorrente || e.StatoCorrente == "*") &&
                 (e.SimboloLetto == r.SimboloLetto || e.SimboloLetto == "*")) {
                 expected.emplace_back(k, FindingKind::ShadowedRule, i);
+                canApply.back() = false;
                 break;
             }
+        }
+    }
+
+    // The states that rules which can apply lead to from the first one, until no rule adds one.
+    std::set<std::string> reached;
+    if (!stati.empty())
+        reached.insert(stati.front());
+    for (bool grew = !reached.empty(); grew;) {
+        grew = false;
+        for (std::size_t j = 0; j < rules.size(); ++j) {
+            const TIStruzione &r = rules[j];
+            if (canApply[j] && (r.StatoCorrente == "*" || reached.contains(r.StatoCorrente)) &&
+                r.StatoFuturo != "*")
+                grew = reached.insert(r.StatoFuturo).second || grew;
         }
     }
 
@@ -181,11 +202,17 @@ std::vector<Expected> expectedFindings(const std::vector<std::string_view> &stat
     if (!rules.empty() && stati.empty())
         expected.emplace_back(ruleStatement[0], FindingKind::NoState, 0);
     for (const auto &[state, j] : firstRule) {
-        if (!firstEntered.contains(state) && state != stati.front())
-            expected.emplace_back(ruleStatement[j], FindingKind::UnenteredState, 0);
+        if (!reached.contains(state))
+            expected.emplace_back(ruleStatement[j], FindingKind::UnreachableState,
+                                  firstEntered.contains(state) ? kEnteredInVain : kNothingEnters);
     }
     for (const auto &[state, j] : firstEntered) {
-        if (!firstRule.contains(state) && !anyStateRule)
+        if (firstRule.contains(state))
+            continue;
+        if (!reached.contains(state))
+            expected.emplace_back(ruleStatement[j], FindingKind::UnreachableState,
+                                  state.empty() ? kEmptyStateInVain : kNoRulesEither);
+        else if (!anyStateRule)
             expected.emplace_back(ruleStatement[j], FindingKind::StateWithoutRules,
                                   state.empty() ? 1 : 0);
     }
@@ -277,12 +304,16 @@ std::string disagreementWithCompiler(const Diagnostics &d, const Macchina &m, st
     auto expected = expectedFindings(statements, firstIsTapeLine, rules, m.Stati());
     std::sort(actual.begin(), actual.end());
     std::sort(expected.begin(), expected.end());
-    const auto [a, e] =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    if (a != actual.end())
-        return "finding not expected: " + describe(*a);
-    if (e != expected.end())
-        return "finding missing: " + describe(*e);
+    std::vector<Expected> unexpected;
+    std::vector<Expected> missing;
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                        std::back_inserter(unexpected));
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                        std::back_inserter(missing));
+    if (!unexpected.empty())
+        return "finding not expected: " + describe(unexpected.front());
+    if (!missing.empty())
+        return "finding missing: " + describe(missing.front());
     return {};
 }
 
@@ -297,6 +328,9 @@ std::string differenceBetween(const Diagnostics &a, const Diagnostics &b)
     }
     if (!(a.summary() == b.summary()))
         return "summary";
+    if (a.heldNames() != b.heldNames())
+        return "names held " + std::to_string(a.heldNames()) + " and " +
+               std::to_string(b.heldNames());
     if (a.findings() != b.findings())
         return "findings";
     for (const Finding &f : a.findings()) {

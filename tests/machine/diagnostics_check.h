@@ -17,7 +17,7 @@ std::string disagreementWithCompiler(const Diagnostics &d, const Macchina &m,
                                      std::string_view text);
 
 // Compares two diagnoses in everything they show: lines, statements, findings and their
-// messages, the summary and the instructions.
+// messages, the summary and the instructions; and how many names they hold.
 std::string differenceBetween(const Diagnostics &a, const Diagnostics &b);
 
 } // namespace velmora

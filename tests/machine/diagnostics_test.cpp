@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,7 +82,10 @@ const FindingsCase kFindingsCases[] = {
      {at(1, K::IgnoredText, 12, 23)}},
     {"a move with spaces inside", "(A, 0, A, 0, > <)", {at(1, K::UnknownMove, 13, 16)}},
     {"a missing move marks the parenthesis", "(A,0,A,0,)", {at(1, K::UnknownMove, 9, 10, 1)}},
-    {"a fifth comma belongs to the move", "(A,0,A,0,>,<)", {at(1, K::UnknownMove, 9, 12)}},
+    {"a fifth comma belongs to the move", "(A,0,A,0,>,<)", {at(1, K::TooManyFields, 9, 12)}},
+    {"a sixth field",
+     "(A,1,B,1,> , extra)",
+     {at(1, K::StateWithoutRules, 5, 6), at(1, K::TooManyFields, 9, 18)}},
     {"a wildcard written", "(A,0,A,*,>)", {at(1, K::WildcardWritten, 7, 8)}},
     {"rules that earlier ones cover",
      "(A,0,B,1,>)\n(A,0,A,0,<)\n(A,*,A,1,>)\n(B,*,A,1,>)\n(B,1,B,1,-)\n"
@@ -95,18 +99,39 @@ const FindingsCase kFindingsCases[] = {
     {"wildcards as both states", "(*,0,*,1,>)", {at(1, K::NoState, 0, 11)}},
     {"a state nothing enters and one without rules",
      "(A,0,B,1,>)\n(C,0,A,0,>)",
-     {at(1, K::StateWithoutRules, 5, 6), at(2, K::UnenteredState, 1, 2)}},
+     {at(1, K::StateWithoutRules, 5, 6), at(2, K::UnreachableState, 1, 2)}},
     {"the empty next state", "(A,0,,1,>)", {at(1, K::StateWithoutRules, 5, 6, 1)}},
     {"a wildcard next state enters nothing",
      "(A,0,*,1,>)\n(B,0,*,0,<)",
-     {at(2, K::UnenteredState, 1, 2)}},
+     {at(2, K::UnreachableState, 1, 2)}},
     {"a wildcard state gives every state a rule", "(A,0,B,1,>)\n(*,1,*,1,<)", {}},
+    {"a state that only its own rule enters",
+     "(A,1,A,1,>)\n(D,1,D,1,>)",
+     {at(2, K::UnreachableState, 1, 2, kEnteredInVain)}},
+    {"a cycle that the start does not lead into",
+     "(A,0,A,0,>)\n(C,0,D,0,>)\n(D,0,C,0,>)",
+     {at(2, K::UnreachableState, 1, 2, kEnteredInVain),
+      at(3, K::UnreachableState, 1, 2, kEnteredInVain)}},
+    {"states entered only by rules that never apply",
+     "(A,1,A,1,>)\n(A,1,B,1,>)\n(B,0,A,0,<)\n(A,,C,0,>)\n(A, 1 ,FINE,1,>)\n(A,1,,1,>)",
+     {at(2, K::ShadowedRule, 0, 11, 0), at(3, K::UnreachableState, 1, 2, kEnteredInVain),
+      at(4, K::ReadsEmptySymbol, 3, 4), at(4, K::UnreachableState, 4, 5, kNoRulesEither),
+      at(5, K::ShadowedRule, 0, 16, 0), at(5, K::UnreachableState, 7, 11, kNoRulesEither),
+      at(6, K::ShadowedRule, 0, 10, 0), at(6, K::UnreachableState, 5, 6, kEmptyStateInVain)}},
+    {"the start state is reached, and a wildcard state leads on from it",
+     "(*,0,S,0,>)\n(S,1,S,1,>)\n(*,1,T,1,<)\n(T,2,U,2,-)\n(U,2,*,0,-)",
+     {}},
+    {"the unreachable part of a program",
+     "(A,1,B,1,>)\n(B,1,A,1,<)\n(C,1,D,1,>)\n(D,1,E,1,>)",
+     {at(3, K::UnreachableState, 1, 2, kNothingEnters),
+      at(4, K::UnreachableState, 1, 2, kEnteredInVain),
+      at(4, K::UnreachableState, 5, 6, kNoRulesEither)}},
     {"several statements on a line, with a UTF-8 name",
      "(q0,0,\xc3\xa9,1,>);  (\xc3\xa9,0,q0,0,?);(\xc3\xa9,1,A)",
      {at(1, K::UnknownMove, 27, 28), at(1, K::TooFewCommas, 30, 38, 2)}},
     {"mixed line ends",
      "(A,0,A,0,>)\r\n\r(B,0,A,0,>)\n\r(C,x)\r",
-     {at(3, K::UnenteredState, 1, 2), at(5, K::TooFewCommas, 0, 5, 1)}},
+     {at(3, K::UnreachableState, 1, 2), at(5, K::TooFewCommas, 0, 5, 1)}},
 };
 
 TEST(Diagnostics, FindingsOfEachKindWhereTheyStand)
@@ -184,7 +209,8 @@ TEST(Diagnostics, FindingsOnALine)
 struct MessageCase
 {
     std::string text;
-    std::string message; // of the first finding
+    std::string message;
+    std::size_t finding = 0; // its index among the text's findings
 };
 
 const MessageCase kMessageCases[] = {
@@ -200,6 +226,27 @@ const MessageCase kMessageCases[] = {
                         "ci arriva."},
     {"(A,0,A,0, >x)", "Lo spostamento «>x» non esiste e vale «-»: la testina resta ferma. Gli "
                       "spostamenti sono «>», «<» e «-»."},
+    {"(A,1,A,1,> ,extra)", "L'istruzione ha più di cinque campi: lo spostamento va dalla quarta "
+                           "virgola fino alla «)», virgole comprese, quindi è «>,extra», che non è "
+                           "uno spostamento e vale «-»: la testina resta ferma."},
+    {"(A,1,A,1,>)\n(D,1,D,1,>)",
+     "Lo stato «D» non si raggiunge dallo stato iniziale «A»: le regole che vi portano non si "
+     "applicano mai o partono da stati che non si raggiungono. Le sue regole valgono solo se lo si "
+     "sceglie a mano."},
+    {"(A,0,A,0,>)\n(A,0,FINE,0,>)",
+     "Lo stato «FINE» non si raggiunge dallo stato iniziale «A»: le regole che vi portano non si "
+     "applicano mai o partono da stati che non si raggiungono.",
+     1},
+    {"(A,0,A,0,>)\n(A,0,,0,>)",
+     "Lo stato vuoto non si raggiunge dallo stato iniziale «A»: le regole che vi portano non si "
+     "applicano mai o partono da stati che non si raggiungono.",
+     1},
+    // The start state's name is empty here.
+    {"(*,0,,0,>)\n(X,0,X,0,>)",
+     "Lo stato «X» non si raggiunge dallo stato iniziale: le regole che vi portano non si "
+     "applicano mai o partono da stati che non si raggiungono. Le sue regole valgono solo se lo "
+     "si sceglie a mano.",
+     1},
     // A long statement is cut, and never inside a character.
     {std::string(59, 'a') + "\xc3\xa8xyz",
      "«" + std::string(59, 'a') + "…» è ignorata: manca la «(» che apre l'istruzione."},
@@ -209,8 +256,8 @@ TEST(Diagnostics, MessagesQuoteTheTextAsWritten)
 {
     for (const auto &c : kMessageCases) {
         const Diagnostics d = diagnosed(c.text);
-        ASSERT_FALSE(d.findings().empty()) << c.text;
-        EXPECT_EQ(d.message(d.findings().front()), c.message);
+        ASSERT_GT(d.findings().size(), c.finding) << c.text;
+        EXPECT_EQ(d.message(d.findings()[c.finding]), c.message);
     }
 }
 
@@ -250,6 +297,8 @@ TEST(Diagnostics, ExamplesHaveNothingWrong)
 TEST(Diagnostics, AgreeWithTheCompilerOnRandomPrograms)
 {
     int wrappedTapes = 0;
+    // How often each reason for an unreachable state came up.
+    std::map<std::size_t, int> unreachable;
     Macchina m;
     Diagnostics d;
     for (std::uint32_t seed = 0; seed < 3000; ++seed) {
@@ -259,8 +308,13 @@ TEST(Diagnostics, AgreeWithTheCompilerOnRandomPrograms)
         d.diagnose(text);
         ASSERT_EQ(disagreementWithCompiler(d, m, text), "")
             << "seed " << seed << " text " << ::testing::PrintToString(text);
+        for (const Finding &f : d.findings())
+            unreachable[f.detail] += f.kind == K::UnreachableState;
     }
     EXPECT_GT(wrappedTapes, 5);
+    for (const std::size_t detail :
+         {kNothingEnters, kEnteredInVain, kNoRulesEither, kEmptyStateInVain})
+        EXPECT_GT(unreachable[detail], 50) << detail;
 }
 
 // Inserts, removes or replaces a few bytes, mostly ones that change how lines and statements
@@ -311,6 +365,24 @@ TEST(Diagnostics, UpdatesGiveWhatAFreshDiagnosisGives)
         }
     }
     EXPECT_GT(linesChanged, 2000);
+}
+
+// The editor only ever updates its diagnosis. Each edit here types a new name, into a rule and
+// into the tape line; the names edited away must not stay behind.
+TEST(Diagnostics, UpdatesDropTheNamesNoLineUses)
+{
+    const auto program = [](int n) {
+        const std::string name = "n" + std::to_string(n);
+        return "I=0," + name + ",1\n(A,0,B,1,>)\n(" + name + ",1,A,0,<)\n(B,_," + name + ",1,-)";
+    };
+    Diagnostics d;
+    d.diagnose(program(0));
+    for (int n = 1; n <= 2000; ++n)
+        d.update(program(n));
+    const Diagnostics fresh = diagnosed(program(2000));
+    EXPECT_EQ(fresh.heldNames(), 8u); // "*", "", n2000, A, B, 0, 1 and _
+    EXPECT_EQ(d.heldNames(), fresh.heldNames());
+    EXPECT_EQ(differenceBetween(d, fresh), "");
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 
 namespace velmora {
@@ -35,6 +39,39 @@ TEST(TextTable, KeepsFirstEntryOrderAcrossGrowth)
         EXPECT_EQ(table.size(), 0u);
         EXPECT_EQ(table.find(nth(1)), TextTable::kAbsent);
     }
+}
+
+// Texts added and removed at random, many more times than the table ever holds at once, so that
+// removals move entries back across the end of the slots and every freed position is taken
+// again.
+TEST(TextTable, RemovedTextsFreeTheirPositions)
+{
+    constexpr int kTexts = 300;
+    std::mt19937 random(7);
+    TextTable table;
+    std::map<std::string, std::int32_t> held;
+    std::size_t peak = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = nth(static_cast<int>(random() % kTexts));
+        const auto it = held.find(text);
+        if (it != held.end() && random() % 2 == 0) {
+            table.remove(it->second);
+            held.erase(it);
+            ASSERT_EQ(table.find(text), TextTable::kAbsent) << text;
+        } else {
+            const std::int32_t position = table.add(text);
+            ASSERT_EQ(held.try_emplace(text, position).first->second, position) << text;
+        }
+        peak = std::max(peak, held.size());
+        ASSERT_EQ(table.count(), held.size());
+        if (round % 97 == 0) {
+            for (const auto &[t, position] : held) {
+                ASSERT_EQ(table.find(t), position) << t;
+                ASSERT_EQ(table.texts()[static_cast<std::size_t>(position)], t);
+            }
+        }
+    }
+    EXPECT_EQ(table.size(), peak);
 }
 
 } // namespace
