@@ -31,8 +31,22 @@ DiagnosisButton::DiagnosisButton(QWidget *parent)
 
 void DiagnosisButton::setSummary(const QString &summary)
 {
-    setText(summary);
-    setToolTip(summary + QLatin1Char('\n') + kHowToUse);
+    summary_ = summary;
+    showTexts();
+}
+
+void DiagnosisButton::setNotice(const QString &notice)
+{
+    notice_ = notice;
+    showTexts();
+}
+
+void DiagnosisButton::showTexts()
+{
+    const QString notice = notice_.isEmpty() ? QString() : QStringLiteral("⚠ ") + notice_;
+    setText(notice.isEmpty() ? summary_ : notice + QStringLiteral(" — ") + summary_);
+    setToolTip((notice.isEmpty() ? summary_ : notice + QLatin1Char('\n') + summary_) +
+               QLatin1Char('\n') + kHowToUse);
     update();
 }
 

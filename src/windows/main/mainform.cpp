@@ -3,6 +3,7 @@
 #include "files/editortext.h"
 #include "ui_mainform.h"
 #include "windows/diagram/diagramwindow.h"
+#include "windows/editor/diagnosisbutton.h"
 #include "windows/editor/programdiagnosis.h"
 #include "windows/main/splashform.h"
 #include "windows/run/formtimer.h"
@@ -63,6 +64,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     diagnosis_ = std::make_unique<ProgramDiagnosis>(ui_->txtProgramma, ui_->lblDiagnosi);
     ui_->pgProve->setProgramSource([this] { return programText(); });
     connect(ui_->pgProve, &TestCasesPage::caseChosen, this, &TfrmMain::showCaseOnTape);
+    connect(ui_->pgProve, &TestCasesPage::casesProblem, ui_->lblDiagnosi,
+            &DiagnosisButton::setNotice);
     // The tab bar, which Qt would place after the pages' controls, comes after the font size box;
     // the page "Prove" has a form of its own, whose order goes on to the size box.
     QWidget::setTabOrder(ui_->pgProve->lastInTabOrder(), ui_->cmbFontSize);

@@ -256,8 +256,8 @@ void TestCasesPage::btnCaricaProveClick()
 void TestCasesPage::loadCasesBeside(const QString &programPath)
 {
     const QString path = ChangeFileExt(programPath, kCasesExtension);
-    if (QFileInfo(path).isFile() && !loadCases(path))
-        Q_EMIT casesProblem(notice_->text);
+    const bool failed = QFileInfo(path).isFile() && !loadCases(path);
+    Q_EMIT casesProblem(failed ? notice_->text : QString());
 }
 
 bool TestCasesPage::loadCases(const QString &path)

@@ -53,9 +53,10 @@ public:
 Q_SIGNALS:
     // The user asked to watch the case with this input on the window's own machine.
     void caseChosen(const std::string &input);
-    // The test file beside a program just loaded could not be loaded, and the table keeps the
-    // cases it had. The message (Italian, one sentence, e.g. "Impossibile caricare «x.vlmt»:
-    // riga 5: …") is the one the page shows.
+    // After a program file was loaded: the test file beside it could not be loaded, and the
+    // table keeps the cases it had. The message (Italian, one sentence, e.g. "Impossibile
+    // caricare «x.vlmt»: riga 5: …") is the one the page shows; it is empty when there was
+    // nothing to say, so that an earlier problem is no longer told.
     void casesProblem(const QString &message);
 
 protected:

@@ -138,6 +138,7 @@ void TestCaseTableModel::loadCases(const std::vector<CommentedCase> &cases, cons
                 shownValue(t.stato),
                 t.passi ? QString::number(*t.passi) : QString(),
                 c.comments,
+                t,
                 std::nullopt,
                 {}};
         row.problems = cellProblems(row);
@@ -277,8 +278,13 @@ TestCaseTableModel::CellProblems TestCaseTableModel::cellProblems(const Row &row
 // Only what cellProblems passes reaches a case, so an unreadable limit is left out here.
 TestCase TestCaseTableModel::toTestCase(const Row &row)
 {
-    return {valueOf(row.nome), valueOf(row.ingresso), valueOf(row.uscita), valueOf(row.stato),
-            parseStepLimit(valueOf(row.passi))};
+    TestCase c = row.loaded;
+    c.nome = valueOf(row.nome);
+    c.ingresso = valueOf(row.ingresso);
+    c.uscita = valueOf(row.uscita);
+    c.stato = valueOf(row.stato);
+    c.passi = parseStepLimit(valueOf(row.passi));
+    return c;
 }
 
 std::optional<TestCase> TestCaseTableModel::testCase(int row) const

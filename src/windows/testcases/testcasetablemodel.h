@@ -95,6 +95,9 @@ private:
         std::optional<QString> stato;
         QString passi; // empty: the default limit
         std::vector<std::string> comments;
+        // The case as loaded, for the keys the table has no column for (points, the head...):
+        // a save gives them back and a run checks them.
+        TestCase loaded;
         std::optional<Result> result;
         // Of the values above, kept with them: every paint asks for them.
         CellProblems problems;

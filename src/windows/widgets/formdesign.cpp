@@ -1,6 +1,7 @@
 #include "windows/widgets/formdesign.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
@@ -113,12 +115,49 @@ private:
     QVector<Anchored> children_;
 };
 
+// Whether a key press that an open popup (a list, a menu) took is still being handled: the list
+// of a combo box closes on Esc before the window's shortcuts are tried, which then see the same
+// press, and Esc that closes a list would also press "Ferma".
+class PopupKeys final : public QObject
+{
+public:
+    static bool pressTakenByPopup()
+    {
+        static PopupKeys *keys = new PopupKeys(qApp);
+        return keys->taken_;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const bool press =
+            event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (press && QApplication::activePopupWidget() && !taken_) {
+            taken_ = true;
+            QTimer::singleShot(0, this, [this] { taken_ = false; });
+        }
+        return false;
+    }
+
+private:
+    explicit PopupKeys(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool taken_ = false;
+};
+
 // A button's own shortcut would click it only after a pause and drop the keys repeated in the
-// meantime; this one clicks at once, every time.
+// meantime; this one clicks at once, every time, unless the press was an open popup's.
 void addClickShortcut(QAbstractButton *button, const QKeySequence &keys)
 {
+    PopupKeys::pressTakenByPopup();
     auto *shortcut = new QShortcut(keys, button);
-    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (!PopupKeys::pressTakenByPopup())
+            button->click();
+    });
     const QString named = keys.toString(QKeySequence::NativeText);
     const QString tip = button->toolTip();
     button->setToolTip(tip.isEmpty() ? named : QStringLiteral("%1 (%2)").arg(tip, named));

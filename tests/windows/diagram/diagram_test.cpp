@@ -268,15 +268,15 @@ bool showDrawn(TfrmDiagramma &diagram)
            QTest::qWaitFor([&diagram] { return !diagram.shownSvg().isEmpty(); }, kLayoutWait);
 }
 
-// The pid the fake dot wrote; the file exists before the shell has written the line.
+// The pid the fake dot wrote, or 0; the file exists before the shell has written the line.
 int startedDot(const QString &pidPath)
 {
     QByteArray line;
-    QTest::qWaitFor([&] {
+    const bool written = QTest::qWaitFor([&] {
         line = QFileInfo::exists(pidPath) ? readBytes(pidPath) : QByteArray();
         return line.endsWith('\n');
     });
-    return line.trimmed().toInt();
+    return written ? line.trimmed().toInt() : 0;
 }
 
 DiagramView &viewOf(TfrmDiagramma &diagram)

@@ -51,8 +51,8 @@ private Q_SLOTS:
         QCOMPARE(pages->widget(3)->objectName(), QString("pgProve"));
     }
 
-    // A malformed one is told on the page, the program is loaded all the same and no dialog
-    // opens; a program without one leaves the cases as they are.
+    // A malformed one is told on the page and on the strip of "Programma", the program is loaded
+    // all the same and no dialog opens; a program without one leaves the cases as they are.
     void theTestFileBesideAProgramComesWithIt()
     {
         writeBytes(folder.filePath("somma.vlm"), "(a,1,b,1,>)\n");
@@ -73,10 +73,15 @@ private Q_SLOTS:
                  QString("Prove da «somma.vlmt» — Impossibile caricare «rotto.vlmt»: riga 2: "
                          "chiave sconosciuta «esito»: le chiavi sono nome, ingresso, uscita, "
                          "stato, passi, punti, testina"));
+        // Told on "Programma" too, where the user is, until the next program comes.
+        const auto *strip = child<QAbstractButton>(*window, "lblDiagnosi");
+        QVERIFY(strip->text().startsWith("⚠ Impossibile caricare «rotto.vlmt»: riga 2: "));
+        QVERIFY(strip->toolTip().contains("le chiavi sono nome, ingresso"));
 
         loadProgram(folder.filePath("altro.vlm"));
         QCOMPARE(programText(), QString("(c,1,d,1,>)\n"));
         QCOMPARE(model()->rowCount(), 2);
+        QVERIFY(!strip->text().contains("rotto.vlmt"));
         QCOMPARE(errors.texts, QStringList());
     }
 

@@ -9,6 +9,8 @@
 #include "windows/tape/tapeview.h"
 #include "windows/widgets/shapeindicator.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -295,6 +297,29 @@ private Q_SLOTS:
             status(),
             "Passi: " +
                 QLocale(QLocale::Italian).toString(qulonglong(at - std::uint64_t(stepsTakenBack))));
+    }
+
+    // Esc with a list open closes the list and leaves the run to the end going.
+    void escClosesAnOpenListFirst()
+    {
+        compile(QString::fromStdString(haltingCounter(40)));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        clickButton(*window, "btnFine");
+        QTRY_VERIFY(window->history().steps() > 100'000);
+        auto *delays = child<QComboBox>(*window, "cmbDelay");
+        delays->showPopup();
+        QWidget *list = delays->view();
+        QTRY_VERIFY(list->isVisible());
+        // Through the window system, as a key pressed on the keyboard comes.
+        QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(indicator(), green);
+        QVERIFY(window->machine().InEsecuzione());
+
+        clickButton(*window, "btnStop");
+        QTRY_COMPARE(indicator(), red);
     }
 
     // One run at a time: "Avvia" during a run to the end adds no run of its own, and "Fino alla

@@ -279,7 +279,9 @@ private Q_SLOTS:
         page->loadCasesBeside(folder.filePath("altro.vlm"));
         QCOMPARE(model()->rowCount(), 2);
         QCOMPARE(label()->text(), QString("Prove da «somma.vlmt» — 2 prove caricate"));
-        QCOMPARE(told.count(), 0);
+        // Nothing to tell, which clears what an earlier program's file told.
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), QString());
         QCOMPARE(saveCases(QString()), QString("somma.vlmt"));
     }
 

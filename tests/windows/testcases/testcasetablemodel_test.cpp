@@ -17,9 +17,9 @@ namespace {
 using Model = TestCaseTableModel;
 
 const char *const kFourCases = "# il primo\n"
-                               "nome: uno\ningresso: 1\nuscita: 1\n\n"
+                               "nome: uno\ningresso: 1\nuscita: 1\npunti: 3\n\n"
                                "nome: due\ningresso: 1,1\nstato: s\npassi: 20\n\n"
-                               "nome: tre\ningresso: 0\nuscita:\n\n"
+                               "nome: tre\ningresso: 0\nuscita:\ntestina: 0\n\n"
                                "nome: quattro\ningresso:\nstato: t\n";
 
 // Every value of every row, as shown and as edited, then the file the cases came from.
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(model->caseProblem(0).value_or("")), reason);
     }
 
-    // An empty expected tape is shown for what it means, an absent state as an empty cell; both
-    // and the comments are saved back as they were loaded.
+    // An empty expected tape is shown for what it means, an absent state as an empty cell; both,
+    // the comments and the keys without a column are saved back as they were loaded.
     void valuesAreKeptAsTheFileWroteThem()
     {
         const std::vector<CommentedCase> cases = readCommentedTestFile(kFourCases);
