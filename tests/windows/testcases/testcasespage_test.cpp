@@ -341,7 +341,8 @@ private Q_SLOTS:
     void aLongCaseIsStopped()
     {
         QFETCH(bool, byEsc);
-        setProgramText(*window, "(s,*,s,*,>)");
+        // A binary counter growing to the left: it never halts and never repeats itself.
+        setProgramText(*window, "(s,0,s,0,>)\n(s,1,s,1,>)\n(s,*,c,*,<)\n(c,1,c,0,<)\n(c,*,s,1,>)");
         addCase("", "s", "1000000000");
         addCase("1", "s");
         clickButton(*window, "btnEseguiProve");
