@@ -28,20 +28,22 @@ std::size_t passedPrograms(const GradeReport &report)
                       [&](const ProgramGrade &g) { return report.passedAll(g); }));
 }
 
-// What a CSV row shows as expected when the head and the state were not wrong: the tape, or the
-// state when it is all the case checks.
+// What a CSV row shows as expected when the head and the state were not wrong: that the machine
+// never halts, or the tape, or the state when it is all the case checks.
 std::string expectedValue(const TestCase &c)
 {
+    if (!c.fermata)
+        return std::string(runEndText(RunEnd::Cycle));
     return c.uscita ? expectedTape(*c.uscita) : c.stato.value_or("");
 }
 
-// The expected and the obtained value that a CSV row shows: how the run ended when it repeats
-// itself (it has no final values then, and the cycle is what the teacher needs), the heads or
-// the states when they were wrong, the states when they are all the case checks, the tapes
-// otherwise.
+// The expected and the obtained value that a CSV row shows: how the run ended when the case
+// expects it never to halt or the run repeats itself (it has no final values then, and the
+// cycle is what the teacher needs), the heads or the states when they were wrong, the states
+// when they are all the case checks, the tapes otherwise.
 std::pair<std::string, std::string> csvComparison(const TestCase &c, const CaseResult &result)
 {
-    if (result.run.end == RunEnd::Cycle)
+    if (!c.fermata || result.run.end == RunEnd::Cycle)
         return {expectedValue(c), runEndDetail(result.run)};
     if (result.verdict == CaseVerdict::WrongHead)
         return {std::to_string(c.testina.value_or(0)), std::to_string(result.run.head)};
@@ -209,6 +211,7 @@ void writeJson(std::ostream &out, const GradeReport &report)
             json.member("stato_atteso", c.stato);
             json.member("testina_attesa",
                         c.testina ? std::optional<std::int64_t>(*c.testina) : std::nullopt);
+            json.member("fermata_attesa", c.fermata);
             json.member("punti", earnedPoints(c, result));
             json.member("punti_massimi", c.points());
             json.endObject();

@@ -99,7 +99,8 @@ RunOutcome BoundedRun::outcome() const
 }
 
 Expectation::Expectation(const TestCase &testCase)
-    : state_(testCase.stato)
+    : halts_(testCase.fermata)
+    , state_(testCase.stato)
     , head_(testCase.testina)
 {
     if (testCase.uscita)
@@ -110,11 +111,13 @@ CaseVerdict Expectation::verdictOn(const RunOutcome &run) const
 {
     switch (run.end) {
     case RunEnd::Halted:
+        if (!halts_)
+            return CaseVerdict::Halts;
         if (const auto missed = missedBy(run); !missed.empty())
             return missed.front();
         return CaseVerdict::Passed;
     case RunEnd::Cycle:
-        return CaseVerdict::NeverHalts;
+        return halts_ ? CaseVerdict::NeverHalts : CaseVerdict::Passed;
     case RunEnd::StepLimit:
         return CaseVerdict::StepLimit;
     case RunEnd::NoState:

@@ -94,6 +94,7 @@ enum class CaseVerdict {
     WrongHead,  // tape and state are right or not checked, the head is elsewhere
     StepLimit,  // the limit came first, before a halt or a cycle
     NeverHalts, // the run repeats a configuration, so it never halts
+    Halts,      // the case expects a machine that never halts, and it halted
     NoState,
     EmptyProgram,
 };
@@ -104,7 +105,8 @@ struct CaseResult
     RunOutcome run;
 };
 
-// What a case expects of the machine once it has halted, in the form of a RunOutcome.
+// What a case expects of the machine: a halt, with the final values it checks in the form of a
+// RunOutcome, or a run that never halts.
 class Expectation
 {
 public:
@@ -114,9 +116,11 @@ public:
     CaseVerdict verdictOn(const RunOutcome &run) const;
     // The expectations that a halted run missed, in the order of CaseVerdict.
     std::vector<CaseVerdict> missedBy(const RunOutcome &run) const;
+    bool halts() const { return halts_; }
     const std::optional<std::string> &tape() const { return tape_; }
 
 private:
+    bool halts_;
     std::optional<std::string> tape_;
     std::optional<std::string> state_;
     std::optional<int> head_;

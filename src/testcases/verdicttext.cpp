@@ -18,13 +18,14 @@ struct VerdictWords
 };
 
 // Adding a verdict takes a row here and its reason in failureReason.
-constexpr std::array<VerdictWords, 8> kVerdicts{{
+constexpr std::array<VerdictWords, 9> kVerdicts{{
     {CaseVerdict::Passed, "superata", '.', "superata"},
     {CaseVerdict::WrongTape, "nastro errato", 'N', "nastro errato"},
     {CaseVerdict::WrongState, "stato errato", 'S', "stato errato"},
     {CaseVerdict::WrongHead, "testina errata", 'T', "testina errata"},
     {CaseVerdict::StepLimit, "limite di passi", 'L', "limite di passi raggiunto"},
     {CaseVerdict::NeverHalts, "non si ferma", 'C', "non si ferma (ciclo)"},
+    {CaseVerdict::Halts, "si ferma", 'F', "si ferma (attesa «fermata: no»)"},
     {CaseVerdict::NoState, "nessuno stato", 'X', "nessuno stato"},
     {CaseVerdict::EmptyProgram, "programma vuoto", 'V', "programma vuoto"},
 }};
@@ -160,9 +161,14 @@ std::string failureReason(const TestCase &testCase, const CaseResult &result)
     case CaseVerdict::Passed:
         return std::string(verdictText(result.verdict));
     case CaseVerdict::StepLimit:
-        return "limite di " + stepsText(run.steps) + " raggiunto," + stoppedAt(run);
+        return "limite di " + stepsText(run.steps) + " raggiunto" +
+               (testCase.fermata ? "" : " senza un ciclo che provi che non si ferma") + "," +
+               stoppedAt(run);
     case CaseVerdict::NeverHalts:
         return runEndDetail(run);
+    case CaseVerdict::Halts:
+        return "si ferma dopo " + stepsText(run.steps) + "," + stoppedAt(run) +
+               ": la prova vuole che non si fermi mai";
     case CaseVerdict::NoState:
         return std::string(kNoStateText);
     case CaseVerdict::EmptyProgram:
@@ -193,6 +199,8 @@ std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase
         lines.emplace_back("stato atteso", *testCase.stato);
     if (testCase.testina)
         lines.emplace_back("testina attesa", headText(*testCase.testina));
+    if (!expectation.halts())
+        lines.emplace_back("fermata attesa", "no");
     lines.emplace_back("nastro ottenuto", shownTapeText(run.tape));
     lines.emplace_back("stato ottenuto", shownState(run.state));
     lines.emplace_back("testina ottenuta", headText(run.head));

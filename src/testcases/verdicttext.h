@@ -20,7 +20,7 @@ inline constexpr std::string_view kNoStateText =
 inline constexpr std::string_view kEmptyProgramText = "programma vuoto: nessuna istruzione";
 
 // "superata", "nastro errato", "stato errato", "testina errata", "limite di passi",
-// "non si ferma", "nessuno stato", "programma vuoto".
+// "non si ferma", "si ferma", "nessuno stato", "programma vuoto".
 std::string_view verdictText(CaseVerdict verdict);
 
 // One character per verdict, for tables: "." passed, a capital letter otherwise.
@@ -64,8 +64,8 @@ std::string tallyText(std::size_t passed, std::size_t total, std::size_t notRun,
 std::string failureReason(const TestCase &testCase, const CaseResult &result);
 
 // What a case asked and what the machine did, as labelled lines for a student: the input, the
-// expected tape, state and head that the case checks, the tape, state, head and steps the run
-// left with how it ended, and the reason when it failed.
+// expected tape, state and head that the case checks (or that the machine must not halt), the
+// tape, state, head and steps the run left with how it ended, and the reason when it failed.
 std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase &testCase,
                                                                   const CaseResult &result);
 

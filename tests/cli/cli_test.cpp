@@ -193,6 +193,28 @@ void CliTest::outputs_data()
         << "Passi: 1\nFermata: no, raggiunto il limite di 1 passo\n"
         << "";
 
+    // "fermata: no": a cycle passes, a halt or the limit fails.
+    QTest::addRow("never halting, table")
+        << split("valuta fermata.vlmt ciclo.vlm contatore.vlm giusta.vlm") << 1 << "fermata.txt"
+        << ""
+        << "";
+    QTest::addRow("never halting, CSV")
+        << split("valuta --csv fermata.vlmt ciclo.vlm giusta.vlm") << 1 << ""
+        << "ciclo.vlm,gira per sempre,superata,2,non si ferma,non si ferma: ciclo dal passo 1 ogni "
+           "1 passo,2\r\nciclo.vlm,somma,non si ferma,2,\"1,0\",non si ferma: ciclo dal passo 1 "
+           "ogni 1 passo,0\r\n"
+           "giusta.vlm,gira per sempre,si ferma,5,non si ferma,fermata,0\r\n"
+        << "";
+    QTest::addRow("never halting, JSON")
+        << split("valuta --json fermata.vlmt giusta.vlm") << 1 << ""
+        << "\"esito\": \"si ferma\",\n          \"passi\": 5,\n          \"fine\": \"fermata\",\n"
+           "          \"ciclo\": null,"
+        << "";
+    QTest::addRow("never halting, expected in JSON")
+        << split("valuta --json fermata.vlmt giusta.vlm") << 1 << ""
+        << "\"testina_attesa\": null,\n          \"fermata_attesa\": false,"
+        << "";
+
     // A folder per student: names below the folder, sorted, points and every reason.
     QTest::addRow("a class in folders") << split("valuta punti.vlmt classe") << 1 << "classe.txt"
                                         << ""
@@ -266,7 +288,7 @@ void CliTest::outputs_data()
           "coprirebbero le prime\n");
     usage("NUL in a key", split("valuta nul.vlmt giusta.vlm"),
           "nul.vlmt:2: chiave sconosciuta «no\\x00pe»: le chiavi sono nome, ingresso, uscita, "
-          "stato, passi, punti, testina\n");
+          "stato, passi, punti, testina, fermata\n");
     usage("input longer than the ring",
           QStringList{"esegui", "giusta.vlm", "--ingresso", QString(5000, u',') + "1"},
           "«ingresso» occupa 5001 celle");
@@ -276,6 +298,14 @@ void CliTest::outputs_data()
     usage("flag with a value", split("esegui giusta.vlm --json=sì"), "non vuole un valore");
     usage("malformed test file", split("valuta rotto.vlmt giusta.vlm"),
           "rotto.vlmt:4: la prova non ha né «uscita» né «stato»");
+    usage("halt other than no", split("valuta fermata-si.vlmt giusta.vlm"),
+          "fermata-si.vlmt:2: «fermata» vale solo «no», per una macchina che non deve fermarsi "
+          "mai (senza «fermata» la macchina deve fermarsi): «sì»\n");
+    usage("a final state of a machine that never halts",
+          split("valuta fermata-stato.vlmt giusta.vlm"),
+          "fermata-stato.vlmt:4: «stato» e «fermata: no» non vanno nella stessa prova: una "
+          "macchina che non si ferma non ha un nastro, uno stato o una testina finali da "
+          "confrontare\n");
     usage("test file without cases", split("valuta vuoto.vlmt giusta.vlm"),
           "vuoto.vlmt: il file non contiene nessuna prova");
     usage("missing test file", split("valuta manca.vlmt giusta.vlm"),
@@ -361,6 +391,26 @@ void CliTest::writtenFiles_data()
         << "r/giusta (2).txt"
         << ""
         << "Programma: ./giusta.vlm\n";
+    QTest::addRow("Gradescope, a cycle that passes")
+        << "valuta fermata.vlmt ciclo.vlm --gradescope @/results.json"
+        << "results.json"
+        << ""
+        << "\"status\": \"passed\",\n      \"output\": \"  ingresso:         1,0\\n  fermata "
+           "attesa:   no\\n  nastro ottenuto:  *,0\\n  stato ottenuto:   0\\n  testina ottenuta: "
+           "0\\n  passi:            2 (non si ferma: ciclo dal passo 1 ogni 1 passo)\\n\"";
+    QTest::addRow("JUnit, a halt that the case did not want")
+        << "valuta fermata.vlmt giusta.vlm --junit @/j.xml"
+        << "j.xml"
+        << ""
+        << "<failure message=\"si ferma dopo 5 passi, nello stato 2 con il nastro 0,1: la prova "
+           "vuole che non si fermi mai\" type=\"si ferma\">";
+    QTest::addRow("feedback, a halt that the case did not want")
+        << "valuta fermata.vlmt giusta.vlm --rapporti @/r"
+        << "r/giusta.txt"
+        << ""
+        << "  fermata attesa:   no\n  nastro ottenuto:  0,1\n  stato ottenuto:   2\n  testina "
+           "ottenuta: -1\n  passi:            5 (fermata)\n  motivo:           si ferma dopo 5 "
+           "passi, nello stato 2 con il nastro 0,1: la prova vuole che non si fermi mai\n";
     QTest::addRow("feedback stays inside its folder")
         << "valuta casi.vlmt ../data/strana.vlm --rapporti @/r"
         << "r/data/strana.txt"
@@ -576,14 +626,27 @@ void CliTest::helpNamesTheCommandsAndTheirOptions()
         const Run run = prova(args);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
-        for (const char *text :
-             {"velmora-prova esegui PROGRAMMA.vlm", "--ingresso NASTRO",
-              "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm|CARTELLA...", "--csv", "-j N",
-              "--passi N", "--junit FILE", "--gradescope FILE", "--riepilogo FILE",
-              "--rapporti CARTELLA", "punti (1 se manca) e testina",
-              "«non si ferma: ciclo dal passo M ogni P", "dopo «--»", "130", "--json", "--version",
-              "man velmora-prova", "velmora-prova controlla PROGRAMMA.vlm...",
-              "FILE:RIGA:COLONNA: tipo: messaggio"})
+        for (const char *text : {"velmora-prova esegui PROGRAMMA.vlm",
+                                 "--ingresso NASTRO",
+                                 "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm|CARTELLA...",
+                                 "--csv",
+                                 "-j N",
+                                 "--passi N",
+                                 "--junit FILE",
+                                 "--gradescope FILE",
+                                 "--riepilogo FILE",
+                                 "--rapporti CARTELLA",
+                                 "punti (1 se manca), testina",
+                                 "e fermata",
+                                 "«fermata: no»",
+                                 "«non si ferma: ciclo dal passo M ogni P",
+                                 "dopo «--»",
+                                 "130",
+                                 "--json",
+                                 "--version",
+                                 "man velmora-prova",
+                                 "velmora-prova controlla PROGRAMMA.vlm...",
+                                 "FILE:RIGA:COLONNA: tipo: messaggio"})
             QVERIFY2(run.out.contains(text), text);
     }
     const Run version = prova({QStringLiteral("--version")});

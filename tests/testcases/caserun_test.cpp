@@ -275,6 +275,37 @@ const CaseSemantics kSemantics[] = {
      {"", kCountedOut, kCountedOut, "carry", {}},
      kPassed,
      {RunEnd::Halted, 32766, "carry", kCountedOut, 0}},
+    // "fermata: no": only a cycle confirmed within the limit passes.
+    {"NeverHaltsAsExpected",
+     std::string(kRewritesInPlace),
+     {"", "1", {}, {}, {}, {}, {}, false},
+     kPassed,
+     {RunEnd::Cycle, 2, "0", "*", 0, Cycle{1, 1}}},
+    {"NeverHaltsFoundAfterTheUnwatchedSteps",
+     std::string(kThreeStatesRoundTheRing),
+     {"", "1", {}, {}, {}, {}, {}, false},
+     kPassed,
+     {RunEnd::Cycle, 31383, "a", "1", 1383, Cycle{0, 3 * kTapeCells}}},
+    {"HaltsThoughItShouldNot",
+     "(s,_,t,1,>)",
+     {"", "", {}, {}, {}, {}, {}, false},
+     CaseVerdict::Halts,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"HaltsAtTheLimitThoughItShouldNot",
+     longCount(false),
+     {"", kCountedOut, {}, {}, 32766, {}, {}, false},
+     CaseVerdict::Halts,
+     {RunEnd::Halted, 32766, "carry", kCountedOut, 0}},
+    {"NoCycleWithinTheLimit",
+     std::string(kFillsTheRing),
+     {"", "", {}, {}, 10, {}, {}, false},
+     CaseVerdict::StepLimit,
+     {RunEnd::StepLimit, 10, "s", "1,1,1,1,1,1,1,1,1,1", 10}},
+    {"EmptyProgramNeverHaltsButHasNoRun",
+     "",
+     {"", "1", {}, {}, {}, {}, {}, false},
+     CaseVerdict::EmptyProgram,
+     {RunEnd::EmptyProgram, 0, std::nullopt, "1", 0}},
     {"ParityExample",
      std::string(kExamples[0]),
      {"", "1,0,0,1,1", "1,0,0,1,1,1", "FERMA", {}},
@@ -451,6 +482,20 @@ TEST(FailureReason, SaysEverythingThatIsWrong)
         {"(a,x,b,x,>)\n(b,_,a,_,<)",
          {"", "x", {}, "a", {}},
          "non si ferma: ciclo dal passo 0 ogni 2 passi"},
+        // "fermata: no"
+        {std::string(kRewritesInPlace), {"", "1", {}, {}, {}, {}, {}, false}, "superata"},
+        {"(s,1,t,2,>)\n(t,_,u,3,>)",
+         {"", "1", {}, {}, {}, {}, {}, false},
+         "si ferma dopo 2 passi, nello stato u con il nastro 2,3: la prova vuole che non si fermi "
+         "mai"},
+        {"(s,_,t,_,-)",
+         {"", "", {}, {}, {}, {}, {}, false},
+         "si ferma dopo 1 passo, nello stato t con il nastro (tutto bianco): la prova vuole che "
+         "non si fermi mai"},
+        {std::string(kFillsTheRing),
+         {"", "", {}, {}, 3, {}, {}, false},
+         "limite di 3 passi raggiunto senza un ciclo che provi che non si ferma, nello stato s "
+         "con il nastro 1,1,1"},
     };
     for (const auto &row : rows) {
         const CaseResult result = runCase(compiled(row.program), row.testCase);
@@ -494,8 +539,16 @@ TEST(CaseDetails, ShowWhatWasAskedAndWhatTheMachineDid)
                      {"passi", "1 (fermata)"},
                      {"motivo", "nastro errato: atteso 1, ottenuto 0; testina errata: attesa sulla "
                                 "cella 0, ottenuta sulla cella 1 (1 passo)"}}));
-    // A run that repeats itself tells its cycle.
+    // A case that expects no halt says so, and the steps tell the cycle.
     const Macchina loops = compiled(kRewritesInPlace);
+    const TestCase neverHalts{"", "1", {}, {}, {}, {}, {}, false};
+    EXPECT_EQ(caseDetails(neverHalts, runCase(loops, neverHalts)),
+              (Lines{{"ingresso", "1"},
+                     {"fermata attesa", "no"},
+                     {"nastro ottenuto", "*"},
+                     {"stato ottenuto", "0"},
+                     {"testina ottenuta", "0"},
+                     {"passi", "2 (non si ferma: ciclo dal passo 1 ogni 1 passo)"}}));
     const TestCase halts{"", "1", "1", {}, {}};
     EXPECT_EQ(caseDetails(halts, runCase(loops, halts)),
               (Lines{{"ingresso", "1"},

@@ -255,11 +255,11 @@ private Q_SLOTS:
         QTest::addRow("Carica prove")
             << false << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi, punti, testina";
+               "nome, ingresso, uscita, stato, passi, punti, testina, fermata";
         QTest::addRow("beside the program")
             << true << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi, punti, testina";
+               "nome, ingresso, uscita, stato, passi, punti, testina, fermata";
         QTest::addRow("no expectation")
             << false << QByteArray("\n\nnome: a\ningresso: 1\n")
             << "Impossibile caricare «x.vlmt»: riga 3: la prova non ha né «uscita» né «stato»: ne "
@@ -268,7 +268,8 @@ private Q_SLOTS:
         QTest::addRow("NUL in a key")
             << false << QByteArray("ingresso: 1\nno\0pe: a\n", 21)
             << QString("Impossibile caricare «x.vlmt»: riga 2: chiave sconosciuta «no") + QChar(0) +
-                   "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina";
+                   "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina, "
+                   "fermata";
     }
 
     void aMalformedFileLoadsNothingAndTellsItsLineOnThePage()
