@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/findingsreport.h"
+#include "cli/gradereport.h"
 #include "cli/grading.h"
 #include "cli/subcommands.h"
 #include "cli/textformats.h"
@@ -44,6 +45,7 @@ int esegui(const Arguments &args, const Console &console)
         json.member("file", file);
         json.member("passi", std::uint64_t{outcome.steps});
         json.member("fine", runEndText(outcome.end));
+        writeCycleMember(json, outcome.cycle);
         json.member("stato", outcome.state);
         json.member("nastro", outcome.tape);
         json.member("testina", std::int64_t{outcome.head});
@@ -56,6 +58,9 @@ int esegui(const Arguments &args, const Console &console)
             break;
         case RunEnd::StepLimit:
             out << "no, raggiunto il limite di " << stepsText(limit);
+            break;
+        case RunEnd::Cycle:
+            out << "no, " << cycleText(*outcome.cycle);
             break;
         case RunEnd::NoState:
             out << "no, " << kNoStateText;
@@ -118,9 +123,10 @@ int controlla(const Arguments &args, const Console &console)
 const std::array<Command, 3> kCommands{{
     {"esegui", "PROGRAMMA.vlm",
      "Esegue un programma sul suo nastro o su quello dato, fino a quando nessuna istruzione si\n"
-     "  applica o al limite di passi, e mostra i passi applicati, se la macchina si è fermata,\n"
-     "  lo stato finale, il nastro finale e la cella della testina (0 è la prima del nastro\n"
-     "  di partenza).",
+     "  applica, la macchina torna in una configurazione già vista (e quindi non si fermerà\n"
+     "  mai) o al limite di passi, e mostra i passi applicati, se la macchina si è fermata (o\n"
+     "  il suo ciclo: da quale passo e ogni quanti passi si ripete), lo stato, il nastro e la\n"
+     "  cella della testina (0 è la prima del nastro di partenza) a cui è arrivata.",
      kEseguiOptions, esegui},
     kValutaCommand,
     {"controlla", "PROGRAMMA.vlm...",
@@ -157,13 +163,21 @@ void writeHelp(std::ostream &out)
            "    --version   mostra la versione\n"
            "Un file il cui nome comincia con «-» va dopo «--», che chiude le opzioni.\n\n"
            "Il file di prove: prove separate da righe vuote, righe «chiave: valore» con le\n"
-           "chiavi nome, ingresso, uscita, stato, passi, punti (1 se manca) e testina (la cella\n"
-           "attesa sotto la testina, 0 la prima di ingresso); «#» comincia un commento.\n\n"
+           "chiavi nome, ingresso, uscita, stato, passi, punti (1 se manca), testina (la cella\n"
+           "attesa sotto la testina, 0 la prima di ingresso) e fermata; «#» comincia un\n"
+           "commento. «fermata: no» vuole una macchina che non si ferma mai: la prova è\n"
+           "superata quando la macchina torna in una configurazione già vista entro il limite\n"
+           "di passi, e non può avere uscita, stato né testina.\n\n"
+           "Una macchina che torna in una configurazione già vista (stato, nastro e testina)\n"
+           "non si fermerà mai: esegui si ferma lì («Fermata: no, ciclo dal passo M ogni P\n"
+           "passi») e valuta dà alla prova l'esito «non si ferma: ciclo dal passo M ogni P\n"
+           "passi», segnato C, invece di arrivare al limite.\n\n"
            "Stato di uscita: 0 se ogni prova è superata (esegui: se la macchina si è fermata;\n"
            "controlla: se nessun programma ha errori), 1 se qualche prova non lo è o un\n"
-           "programma non si può leggere (esegui: se non si è fermata o il programma è vuoto;\n"
-           "controlla: se qualche programma ha errori), 2 per un comando sbagliato o un file\n"
-           "che non si può usare, 130 se valuta è stato fermato con Ctrl+C.\n\n"
+           "programma non si può leggere (esegui: se non si è fermata, per un ciclo o per il\n"
+           "limite, o il programma è vuoto; controlla: se qualche programma ha errori), 2 per\n"
+           "un comando sbagliato o un file che non si può usare, 130 se valuta è stato fermato\n"
+           "con Ctrl+C.\n\n"
            "Il manuale: man "
         << kProgram << "\n";
 }

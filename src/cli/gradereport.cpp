@@ -28,15 +28,28 @@ std::size_t passedPrograms(const GradeReport &report)
                       [&](const ProgramGrade &g) { return report.passedAll(g); }));
 }
 
-// The expected and the obtained value that a CSV row shows: the heads or the states when they
-// were wrong, the states when they are all the case checks, the tapes otherwise.
+// What a CSV row shows as expected when the head and the state were not wrong: that the machine
+// never halts, or the tape, or the state when it is all the case checks.
+std::string expectedValue(const TestCase &c)
+{
+    if (!c.fermata)
+        return std::string(runEndText(RunEnd::Cycle));
+    return c.uscita ? expectedTape(*c.uscita) : c.stato.value_or("");
+}
+
+// The expected and the obtained value that a CSV row shows: how the run ended when the case
+// expects it never to halt or the run repeats itself (it has no final values then, and the
+// cycle is what the teacher needs), the heads or the states when they were wrong, the states
+// when they are all the case checks, the tapes otherwise.
 std::pair<std::string, std::string> csvComparison(const TestCase &c, const CaseResult &result)
 {
+    if (!c.fermata || result.run.end == RunEnd::Cycle)
+        return {expectedValue(c), runEndDetail(result.run)};
     if (result.verdict == CaseVerdict::WrongHead)
         return {std::to_string(c.testina.value_or(0)), std::to_string(result.run.head)};
     if (result.verdict == CaseVerdict::WrongState || !c.uscita)
         return {c.stato.value_or(""), result.run.state.value_or("")};
-    return {expectedTape(*c.uscita), result.run.tape};
+    return {expectedValue(c), result.run.tape};
 }
 
 void csvRow(std::ostream &out, std::initializer_list<std::string_view> fields)
@@ -50,6 +63,19 @@ void csvRow(std::ostream &out, std::initializer_list<std::string_view> fields)
 }
 
 } // namespace
+
+void writeCycleMember(JsonWriter &json, const std::optional<Cycle> &cycle)
+{
+    json.key("ciclo");
+    if (!cycle) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    json.member("inizio", cycle->start);
+    json.member("periodo", cycle->period);
+    json.endObject();
+}
 
 bool GradeReport::passedAll(const ProgramGrade &grade) const
 {
@@ -136,9 +162,7 @@ void writeCsv(std::ostream &out, const GradeReport &report)
             const TestCase &c = report.cases[i];
             const std::string name = caseName(c, i);
             if (grade.status != GradeStatus::Graded) {
-                const std::string expected =
-                    c.uscita ? expectedTape(*c.uscita) : c.stato.value_or("");
-                csvRow(out, {grade.name, name, problemWord(grade.status), "", expected,
+                csvRow(out, {grade.name, name, problemWord(grade.status), "", expectedValue(c),
                              grade.problem(), "0"});
                 continue;
             }
@@ -178,6 +202,7 @@ void writeJson(std::ostream &out, const GradeReport &report)
             json.member("esito", verdictText(result.verdict));
             json.member("passi", std::uint64_t{result.run.steps});
             json.member("fine", runEndText(result.run.end));
+            writeCycleMember(json, result.run.cycle);
             json.member("stato", result.run.state);
             json.member("nastro", result.run.tape);
             json.member("testina", std::int64_t{result.run.head});
@@ -186,6 +211,7 @@ void writeJson(std::ostream &out, const GradeReport &report)
             json.member("stato_atteso", c.stato);
             json.member("testina_attesa",
                         c.testina ? std::optional<std::int64_t>(*c.testina) : std::nullopt);
+            json.member("fermata_attesa", c.fermata);
             json.member("punti", earnedPoints(c, result));
             json.member("punti_massimi", c.points());
             json.endObject();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cli/grading.h"
+#include "machine/cyclewatch.h"
 #include "testcases/testfile.h"
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 // The grades of "valuta" on standard output: a table for people, CSV and JSON for programs; and
 // the one-row-per-program CSV of "--riepilogo".
 namespace velmora {
+
+class JsonWriter;
 
 struct GradeReport
 {
@@ -32,6 +36,9 @@ void writeJson(std::ostream &out, const GradeReport &report);
 
 // One row per program: file, cases passed, cases, score, highest score, why it was not graded.
 void writeSummaryCsv(std::ostream &out, const GradeReport &report);
+
+// The member "ciclo": {"inizio": μ, "periodo": λ} of the run's cycle, or null.
+void writeCycleMember(JsonWriter &json, const std::optional<Cycle> &cycle);
 
 // "prova N", and the case's name in guillemets when it has one; for a terminal.
 std::string caseLabel(const TestCase &c, std::size_t index);

@@ -58,6 +58,7 @@ public:
     void value(std::int64_t number);
     void value(const std::optional<std::int64_t> &number);
     void value(bool flag);
+    void null();
     template<typename T>
     void member(std::string_view name, const T &v)
     {
@@ -66,7 +67,6 @@ public:
     }
 
 private:
-    void null();
     void beforeValue();
     void open(char bracket);
     void close(char bracket);

@@ -2,7 +2,9 @@
 
 #include "testcases/tapetext.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -18,8 +20,12 @@ BoundedRun::BoundedRun(const Macchina &machine, std::uint64_t limit,
     : machine_(machine)
     , limit_(limit)
 {
-    if (input)
+    if (input) {
         startAsCase(machine_, *input);
+        input_ = *input;
+    } else {
+        start_ = std::make_unique<const Macchina::Snapshot>(machine_.snapshot());
+    }
 }
 
 bool BoundedRun::advance(std::uint64_t maxSteps)
@@ -35,16 +41,48 @@ bool BoundedRun::advance(std::uint64_t maxSteps)
         return true;
     }
     const std::uint64_t stop = steps_ + std::min(maxSteps, limit_ - steps_);
-    while (steps_ < stop) {
-        if (machine_.step() != StepOutcome::Applied) {
-            end_ = RunEnd::Halted;
-            return true;
-        }
-        ++steps_;
+    if (!watching_) {
+        const std::uint64_t unwatched = std::min(kUnwatchedSteps, limit_);
+        stepUntil<false>(std::min(stop, unwatched));
+        if (!finished() && steps_ == unwatched)
+            watchFromStart();
     }
-    if (steps_ == limit_)
+    if (watching_ && !finished())
+        stepUntil<true>(stop);
+    if (!finished() && steps_ == limit_)
         end_ = machine_.stepApplies() ? RunEnd::StepLimit : RunEnd::Halted;
     return finished();
+}
+
+template<bool watched>
+void BoundedRun::stepUntil(std::uint64_t stop)
+{
+    while (steps_ < stop) {
+        const StepOutcome outcome = watched ? watch_.step(machine_) : machine_.step();
+        if (outcome != StepOutcome::Applied) {
+            end_ = RunEnd::Halted;
+            return;
+        }
+        ++steps_;
+        if (watched && watch_.cycle()) [[unlikely]] {
+            end_ = RunEnd::Cycle;
+            return;
+        }
+    }
+}
+
+// The steps taken again are the same ones, since a step depends on the configuration alone.
+void BoundedRun::watchFromStart()
+{
+    const std::uint64_t reached = steps_;
+    if (input_)
+        startAsCase(machine_, *input_);
+    else
+        machine_.restore(*start_);
+    steps_ = 0;
+    watching_ = true;
+    watch_.restart();
+    stepUntil<true>(reached);
 }
 
 RunOutcome BoundedRun::outcome() const
@@ -56,15 +94,38 @@ RunOutcome BoundedRun::outcome() const
         out.state = machine_.currentStateName();
     out.tape = shownTape(machine_);
     out.head = headPosition(machine_);
+    out.cycle = watch_.cycle();
     return out;
 }
 
 Expectation::Expectation(const TestCase &testCase)
-    : state_(testCase.stato)
+    : halts_(testCase.fermata)
+    , state_(testCase.stato)
     , head_(testCase.testina)
 {
     if (testCase.uscita)
         tape_ = expectedTape(*testCase.uscita);
+}
+
+CaseVerdict Expectation::verdictOn(const RunOutcome &run) const
+{
+    switch (run.end) {
+    case RunEnd::Halted:
+        if (!halts_)
+            return CaseVerdict::Halts;
+        if (const auto missed = missedBy(run); !missed.empty())
+            return missed.front();
+        return CaseVerdict::Passed;
+    case RunEnd::Cycle:
+        return halts_ ? CaseVerdict::NeverHalts : CaseVerdict::Passed;
+    case RunEnd::StepLimit:
+        return CaseVerdict::StepLimit;
+    case RunEnd::NoState:
+        return CaseVerdict::NoState;
+    case RunEnd::EmptyProgram:
+        return CaseVerdict::EmptyProgram;
+    }
+    return CaseVerdict::StepLimit;
 }
 
 std::vector<CaseVerdict> Expectation::missedBy(const RunOutcome &run) const
@@ -86,23 +147,8 @@ CaseRun::CaseRun(const Macchina &program, const TestCase &testCase, std::uint64_
 
 CaseResult CaseRun::result() const
 {
-    CaseResult result{CaseVerdict::Passed, run_.outcome()};
-    switch (result.run.end) {
-    case RunEnd::Halted:
-        if (const auto missed = expected_.missedBy(result.run); !missed.empty())
-            result.verdict = missed.front();
-        break;
-    case RunEnd::StepLimit:
-        result.verdict = CaseVerdict::StepLimit;
-        break;
-    case RunEnd::NoState:
-        result.verdict = CaseVerdict::NoState;
-        break;
-    case RunEnd::EmptyProgram:
-        result.verdict = CaseVerdict::EmptyProgram;
-        break;
-    }
-    return result;
+    RunOutcome run = run_.outcome();
+    return {expected_.verdictOn(run), std::move(run)};
 }
 
 CaseResult runCase(const Macchina &program, const TestCase &testCase, std::uint64_t defaultLimit)

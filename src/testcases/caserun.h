@@ -1,21 +1,24 @@
 #pragma once
 
+#include "machine/cyclewatch.h"
 #include "machine/macchina.h"
 #include "testcases/testfile.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Runs of a compiled program up to a step limit, in slices that a caller can stop between, and
-// the verdict of a test case on such a run.
+// Runs of a compiled program up to a step limit, in slices that a caller can stop between,
+// watched for a configuration that comes back, and the verdict of a test case on such a run.
 namespace velmora {
 
 enum class RunEnd {
     Halted,       // no instruction applied within the limit
     StepLimit,    // the limit was reached and an instruction still applied
+    Cycle,        // a configuration came back within the limit: the machine never halts
     NoState,      // instructions but no state: every one has "*" as state and as next state
     EmptyProgram, // no instructions, so no state to start from
 };
@@ -25,9 +28,10 @@ struct RunOutcome
 {
     RunEnd end = RunEnd::Halted;
     std::uint64_t steps = 0;
-    std::optional<std::string> state; // none when no state is current
-    std::string tape;                 // as shownTape() gives it
-    int head = 0;                     // as headPosition() gives it
+    std::optional<std::string> state;          // none when no state is current
+    std::string tape;                          // as shownTape() gives it
+    int head = 0;                              // as headPosition() gives it
+    std::optional<Cycle> cycle = std::nullopt; // only with RunEnd::Cycle
 
     friend bool operator==(const RunOutcome &, const RunOutcome &) = default;
 };
@@ -36,8 +40,15 @@ struct RunOutcome
 // head on cell 0 and the first state current. The program stays as it is.
 void startAsCase(Macchina &machine, std::string_view input);
 
-// A machine that steps until no instruction applies or `limit` steps have been applied. It
-// works on its own copy, so the machine it was made from never changes.
+// Runs up to this many steps are not watched for a cycle: starting a watch costs as much as a
+// few thousand steps (it reads the whole ring, and keeps copies of it at steps 1, 3, 7, ...),
+// and most cases halt well before. A run that gets this far, or to its limit, takes its steps
+// again from the start, watched, so that the start and the period of its cycle are exact.
+inline constexpr std::uint64_t kUnwatchedSteps = 1 << 14;
+
+// A machine that steps until no instruction applies, its run is known to repeat a configuration,
+// or `limit` steps have been applied. It works on its own copy, so the machine it was made from
+// never changes; the steps, the final picture and the cycle count from where it started.
 class BoundedRun
 {
 public:
@@ -50,15 +61,29 @@ public:
     // responsive calls it with a small slice and simply stops calling to abandon the run.
     bool advance(std::uint64_t maxSteps);
     bool finished() const { return end_.has_value(); }
+    // The steps applied so far. A run that ends in a cycle stands where the cycle was confirmed,
+    // which can be fewer than an earlier slice had reached: the run was taken again from its
+    // start (kUnwatchedSteps).
     std::uint64_t steps() const { return steps_; }
     // The final picture; only once finished().
     RunOutcome outcome() const;
 
 private:
+    // Steps until stop, or until the run halts or, watched, repeats a configuration.
+    template<bool watched>
+    void stepUntil(std::uint64_t stop);
+    // Goes back to the start and takes the steps applied so far again, watched.
+    void watchFromStart();
+
     Macchina machine_;
     std::uint64_t limit_;
     std::uint64_t steps_ = 0;
     std::optional<RunEnd> end_;
+    // Where the run started, for watchFromStart: the case's input, or the whole configuration.
+    std::optional<std::string> input_;
+    std::unique_ptr<const Macchina::Snapshot> start_;
+    bool watching_ = false;
+    CycleWatch watch_;
 };
 
 // The first thing that went wrong, in this order; the reason tells every expectation missed.
@@ -67,7 +92,9 @@ enum class CaseVerdict {
     WrongTape,  // the tape differs (the state and the head may too)
     WrongState, // the tape is right or not checked, the state differs
     WrongHead,  // tape and state are right or not checked, the head is elsewhere
-    StepLimit,
+    StepLimit,  // the limit came first, before a halt or a cycle
+    NeverHalts, // the run repeats a configuration, so it never halts
+    Halts,      // the case expects a machine that never halts, and it halted
     NoState,
     EmptyProgram,
 };
@@ -78,17 +105,22 @@ struct CaseResult
     RunOutcome run;
 };
 
-// What a case expects of the machine once it has halted, in the form of a RunOutcome.
+// What a case expects of the machine: a halt, with the final values it checks in the form of a
+// RunOutcome, or a run that never halts.
 class Expectation
 {
 public:
     explicit Expectation(const TestCase &testCase);
 
+    // The verdict on a run that has ended.
+    CaseVerdict verdictOn(const RunOutcome &run) const;
     // The expectations that a halted run missed, in the order of CaseVerdict.
     std::vector<CaseVerdict> missedBy(const RunOutcome &run) const;
+    bool halts() const { return halts_; }
     const std::optional<std::string> &tape() const { return tape_; }
 
 private:
+    bool halts_;
     std::optional<std::string> tape_;
     std::optional<std::string> state_;
     std::optional<int> head_;

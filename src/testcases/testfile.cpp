@@ -89,6 +89,14 @@ std::optional<std::string> cellProblem(std::string_view name, std::string_view v
            ", contata come le celle di «ingresso» (0 è la prima): " + quoted(value);
 }
 
+std::optional<std::string> haltProblem(std::string_view name, std::string_view value)
+{
+    if (value == "no")
+        return std::nullopt;
+    return quoted(name) + " vale solo «no», per una macchina che non deve fermarsi mai (senza " +
+           quoted(name) + " la macchina deve fermarsi): " + quoted(value);
+}
+
 // How a key is read, checked and written. Adding a key takes a member of TestCase, a name in
 // CaseKey and a row here.
 struct KeyRule
@@ -107,7 +115,7 @@ struct KeyRule
 
 using Text = std::string_view;
 
-constexpr std::array<KeyRule, 7> kKeys{{
+constexpr std::array<KeyRule, 8> kKeys{{
     {Key::Nome, "nome", anyText, [](TestCase &c, Text v) { c.nome = v; },
      [](const TestCase &c) { return std::optional(c.nome); }, true},
     {Key::Ingresso, "ingresso", inputTapeProblem, [](TestCase &c, Text v) { c.ingresso = v; },
@@ -126,6 +134,8 @@ constexpr std::array<KeyRule, 7> kKeys{{
      [](const TestCase &c) { return numberText(c.punti); }},
     {Key::Testina, "testina", cellProblem, [](TestCase &c, Text v) { c.testina = parseCell(v); },
      [](const TestCase &c) { return numberText(c.testina); }},
+    {Key::Fermata, "fermata", haltProblem, [](TestCase &c, Text) { c.fermata = false; },
+     [](const TestCase &c) { return c.fermata ? std::nullopt : std::optional<std::string>("no"); }},
 }};
 
 static_assert(inEnumOrder(kKeys, &KeyRule::key), "kKeys lists the keys in the order of CaseKey");
@@ -133,6 +143,22 @@ static_assert(inEnumOrder(kKeys, &KeyRule::key), "kKeys lists the keys in the or
 const KeyRule &rule(Key key)
 {
     return kKeys[static_cast<std::size_t>(key)];
+}
+
+// The keys whose values a halt leaves, which a machine that never halts does not have.
+constexpr std::array kFinalValueKeys{Key::Uscita, Key::Stato, Key::Testina};
+
+std::optional<std::string> neverHaltsProblem(const TestCase &c)
+{
+    if (c.fermata)
+        return std::nullopt;
+    for (const Key key : kFinalValueKeys) {
+        if (rule(key).value(c))
+            return quoted(rule(key).name) + " e «fermata: no» non vanno nella stessa prova: una " +
+                   "macchina che non si ferma non ha un nastro, uno stato o una testina finali " +
+                   "da confrontare";
+    }
+    return std::nullopt;
 }
 
 std::string keyNames()
@@ -173,6 +199,8 @@ public:
             firstLine_ = line;
         seen_.push_back(known->key);
         known->store(case_, value);
+        if (auto problem = neverHaltsProblem(case_))
+            throw TestFileError(line, std::move(*problem));
     }
 
     CommentedCase finish()
@@ -241,6 +269,8 @@ std::optional<std::string> valueProblem(CaseKey key, std::string_view value)
 
 std::optional<std::string> expectationProblem(const TestCase &c)
 {
+    if (!c.fermata)
+        return neverHaltsProblem(c);
     if (!c.uscita && !c.stato)
         return std::string("la prova non ha né «uscita» né «stato»: ne serve almeno una");
     return std::nullopt;

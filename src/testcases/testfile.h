@@ -31,6 +31,9 @@ struct TestCase
     std::optional<std::uint64_t> punti = std::nullopt; // what passing earns
     // The expected head cell, counted as the cells of ingresso are, 0 the first.
     std::optional<int> testina = std::nullopt;
+    // Whether the machine must halt; "fermata: no" expects a run that never does, proved by a
+    // configuration that comes back within the limit. Such a case checks no final values.
+    bool fermata = true;
 
     std::uint64_t points() const { return punti.value_or(kDefaultPoints); }
 
@@ -49,7 +52,7 @@ struct CommentedCase
 };
 
 // The keys of a case, in the order the file writes them.
-enum class CaseKey { Nome, Ingresso, Uscita, Stato, Passi, Punti, Testina };
+enum class CaseKey { Nome, Ingresso, Uscita, Stato, Passi, Punti, Testina, Fermata };
 
 // A test file that cannot be read; line() is 1-based. The message is "riga N: " and the reason.
 class TestFileError : public MessageError
@@ -82,7 +85,8 @@ std::optional<std::string> caseProblem(const TestCase &c);
 // Why value, as it stands, cannot be the value of key (in Italian), or nothing.
 std::optional<std::string> valueProblem(CaseKey key, std::string_view value);
 
-// Why a case cannot be checked for want of an expectation (in Italian), or nothing.
+// Why a case cannot be checked as it stands: no expectation, or final values expected of a
+// machine that never halts (in Italian); or nothing.
 std::optional<std::string> expectationProblem(const TestCase &c);
 
 // Why text cannot be a case's input (in Italian), or nothing.

@@ -18,12 +18,14 @@ struct VerdictWords
 };
 
 // Adding a verdict takes a row here and its reason in failureReason.
-constexpr std::array<VerdictWords, 7> kVerdicts{{
+constexpr std::array<VerdictWords, 9> kVerdicts{{
     {CaseVerdict::Passed, "superata", '.', "superata"},
     {CaseVerdict::WrongTape, "nastro errato", 'N', "nastro errato"},
     {CaseVerdict::WrongState, "stato errato", 'S', "stato errato"},
     {CaseVerdict::WrongHead, "testina errata", 'T', "testina errata"},
     {CaseVerdict::StepLimit, "limite di passi", 'L', "limite di passi raggiunto"},
+    {CaseVerdict::NeverHalts, "non si ferma", 'C', "non si ferma (ciclo)"},
+    {CaseVerdict::Halts, "si ferma", 'F', "si ferma (attesa «fermata: no»)"},
     {CaseVerdict::NoState, "nessuno stato", 'X', "nessuno stato"},
     {CaseVerdict::EmptyProgram, "programma vuoto", 'V', "programma vuoto"},
 }};
@@ -60,6 +62,12 @@ std::string missedText(CaseVerdict missed, const TestCase &testCase, const Expec
     }
 }
 
+// " nello stato S con il nastro T": where a run that the case did not expect to end there stands.
+std::string stoppedAt(const RunOutcome &run)
+{
+    return " nello stato " + shownState(run.state) + " con il nastro " + shownTapeText(run.tape);
+}
+
 } // namespace
 
 std::string_view verdictText(CaseVerdict verdict)
@@ -87,12 +95,27 @@ std::string_view runEndText(RunEnd end)
         return "fermata";
     case RunEnd::StepLimit:
         return "limite di passi";
+    case RunEnd::Cycle:
+        return "non si ferma";
     case RunEnd::NoState:
         return "nessuno stato";
     case RunEnd::EmptyProgram:
         return "programma vuoto";
     }
     return {};
+}
+
+std::string cycleText(const Cycle &cycle)
+{
+    return "ciclo dal passo " + std::to_string(cycle.start) + " ogni " + stepsText(cycle.period);
+}
+
+std::string runEndDetail(const RunOutcome &run)
+{
+    std::string text(runEndText(run.end));
+    if (run.cycle)
+        text += ": " + cycleText(*run.cycle);
+    return text;
 }
 
 std::string stepsText(std::uint64_t steps)
@@ -138,8 +161,14 @@ std::string failureReason(const TestCase &testCase, const CaseResult &result)
     case CaseVerdict::Passed:
         return std::string(verdictText(result.verdict));
     case CaseVerdict::StepLimit:
-        return "limite di " + stepsText(run.steps) + " raggiunto, nello stato " +
-               shownState(run.state) + " con il nastro " + shownTapeText(run.tape);
+        return "limite di " + stepsText(run.steps) + " raggiunto" +
+               (testCase.fermata ? "" : " senza un ciclo che provi che non si ferma") + "," +
+               stoppedAt(run);
+    case CaseVerdict::NeverHalts:
+        return runEndDetail(run);
+    case CaseVerdict::Halts:
+        return "si ferma dopo " + stepsText(run.steps) + "," + stoppedAt(run) +
+               ": la prova vuole che non si fermi mai";
     case CaseVerdict::NoState:
         return std::string(kNoStateText);
     case CaseVerdict::EmptyProgram:
@@ -170,11 +199,12 @@ std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase
         lines.emplace_back("stato atteso", *testCase.stato);
     if (testCase.testina)
         lines.emplace_back("testina attesa", headText(*testCase.testina));
+    if (!expectation.halts())
+        lines.emplace_back("fermata attesa", "no");
     lines.emplace_back("nastro ottenuto", shownTapeText(run.tape));
     lines.emplace_back("stato ottenuto", shownState(run.state));
     lines.emplace_back("testina ottenuta", headText(run.head));
-    lines.emplace_back("passi",
-                       std::to_string(run.steps) + " (" + std::string(runEndText(run.end)) + ")");
+    lines.emplace_back("passi", std::to_string(run.steps) + " (" + runEndDetail(run) + ")");
     if (result.verdict != CaseVerdict::Passed)
         lines.emplace_back("motivo", failureReason(testCase, result));
     return lines;

@@ -20,7 +20,7 @@ inline constexpr std::string_view kNoStateText =
 inline constexpr std::string_view kEmptyProgramText = "programma vuoto: nessuna istruzione";
 
 // "superata", "nastro errato", "stato errato", "testina errata", "limite di passi",
-// "nessuno stato", "programma vuoto".
+// "non si ferma", "si ferma", "nessuno stato", "programma vuoto".
 std::string_view verdictText(CaseVerdict verdict);
 
 // One character per verdict, for tables: "." passed, a capital letter otherwise.
@@ -29,8 +29,16 @@ char verdictMark(CaseVerdict verdict);
 // "Legenda: . superata, N nastro errato, …": every mark with its meaning.
 std::string legendText();
 
-// How a run ended: "fermata", "limite di passi", "nessuno stato", "programma vuoto".
+// How a run ended: "fermata", "limite di passi", "non si ferma", "nessuno stato",
+// "programma vuoto".
 std::string_view runEndText(RunEnd end);
+
+// "ciclo dal passo μ ogni λ passi".
+std::string cycleText(const Cycle &cycle);
+
+// How the run ended, with its cycle when it found one: "non si ferma: ciclo dal passo μ ogni λ
+// passi", or runEndText.
+std::string runEndDetail(const RunOutcome &run);
 
 // "1 passo", "N passi".
 std::string stepsText(std::uint64_t steps);
@@ -52,12 +60,12 @@ std::string shownTapeText(const std::string &tape);
 std::string tallyText(std::size_t passed, std::size_t total, std::size_t notRun, bool stopped);
 
 // Why the case failed, or "superata": every expectation that the run missed, each with what was
-// expected and what came out, or where a run that never halted was cut off.
+// expected and what came out, the cycle of a run that never halts, or where a run was cut off.
 std::string failureReason(const TestCase &testCase, const CaseResult &result);
 
 // What a case asked and what the machine did, as labelled lines for a student: the input, the
-// expected tape, state and head that the case checks, the tape, state, head and steps the run
-// left, and the reason when it failed.
+// expected tape, state and head that the case checks (or that the machine must not halt), the
+// tape, state, head and steps the run left with how it ended, and the reason when it failed.
 std::vector<std::pair<std::string_view, std::string>> caseDetails(const TestCase &testCase,
                                                                   const CaseResult &result);
 

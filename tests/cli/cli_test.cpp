@@ -129,8 +129,8 @@ void CliTest::outputs_data()
                                 << "Programmi che superano tutte le prove: 2 su 2\n"
                                 << "";
     QTest::addRow("limit for cases without their own")
-        << split("valuta --csv --passi=10 casi.vlmt ciclo.vlm") << 1 << ""
-        << "\r\nciclo.vlm,zero,limite di passi,10,5,0,0\r\n"
+        << split("valuta --csv --passi=10 casi.vlmt contatore.vlm") << 1 << ""
+        << "\r\ncontatore.vlm,zero,limite di passi,10,5,carry,0\r\n"
         << "";
     QTest::addRow("unreadable program among good ones")
         << split("valuta casi.vlmt manca.vlm giusta.vlm") << 1 << ""
@@ -165,6 +165,55 @@ void CliTest::outputs_data()
     QTest::addRow("run on an input") << split("esegui --ingresso=1,+,1 giusta.vlm") << 0 << ""
                                      << "Nastro: 1,0\n"
                                      << "";
+
+    // A run that comes back to a configuration stops there and tells where its cycle starts
+    // and its period, in the text and in JSON; anello.vlm starts from its own tape line and
+    // confirms its cycle after the steps that a case runs unwatched.
+    const auto loop = [](const char *file, const char *steps, const char *start,
+                         const char *period) {
+        const QString name = QString::fromUtf8(file);
+        QTest::addRow("%s, a cycle", file)
+            << QStringList{"esegui", name} << 1 << ""
+            << QStringLiteral("Passi: %1\nFermata: no, ciclo dal passo %2 ogni %3\n")
+                   .arg(steps, start, period)
+            << "";
+        QTest::addRow("%s, a cycle in JSON", file)
+            << QStringList{"esegui", "--json", name} << 1 << ""
+            << QStringLiteral("\"passi\": %1,\n  \"fine\": \"non si ferma\",\n  \"ciclo\": {\n"
+                              "    \"inizio\": %2,\n    \"periodo\": %3\n  },")
+                   .arg(steps, start, QString(period).section(u' ', 0, 0))
+            << "";
+    };
+    loop("ciclo.vlm", "2", "1", "1 passo");
+    loop("rimbalzo.vlm", "3", "0", "2 passi");
+    loop("anello.vlm", "31383", "0", "15000 passi");
+    loop("conta.vlm", "32768", "32766", "1 passo");
+    QTest::addRow("a cycle not yet confirmed at the limit")
+        << split("esegui ciclo.vlm --passi 1") << 1 << ""
+        << "Passi: 1\nFermata: no, raggiunto il limite di 1 passo\n"
+        << "";
+
+    // "fermata: no": a cycle passes, a halt or the limit fails.
+    QTest::addRow("never halting, table")
+        << split("valuta fermata.vlmt ciclo.vlm contatore.vlm giusta.vlm") << 1 << "fermata.txt"
+        << ""
+        << "";
+    QTest::addRow("never halting, CSV")
+        << split("valuta --csv fermata.vlmt ciclo.vlm giusta.vlm") << 1 << ""
+        << "ciclo.vlm,gira per sempre,superata,2,non si ferma,non si ferma: ciclo dal passo 1 ogni "
+           "1 passo,2\r\nciclo.vlm,somma,non si ferma,2,\"1,0\",non si ferma: ciclo dal passo 1 "
+           "ogni 1 passo,0\r\n"
+           "giusta.vlm,gira per sempre,si ferma,5,non si ferma,fermata,0\r\n"
+        << "";
+    QTest::addRow("never halting, JSON")
+        << split("valuta --json fermata.vlmt giusta.vlm") << 1 << ""
+        << "\"esito\": \"si ferma\",\n          \"passi\": 5,\n          \"fine\": \"fermata\",\n"
+           "          \"ciclo\": null,"
+        << "";
+    QTest::addRow("never halting, expected in JSON")
+        << split("valuta --json fermata.vlmt giusta.vlm") << 1 << ""
+        << "\"testina_attesa\": null,\n          \"fermata_attesa\": false,"
+        << "";
 
     // A folder per student: names below the folder, sorted, points and every reason.
     QTest::addRow("a class in folders") << split("valuta punti.vlmt classe") << 1 << "classe.txt"
@@ -239,7 +288,7 @@ void CliTest::outputs_data()
           "coprirebbero le prime\n");
     usage("NUL in a key", split("valuta nul.vlmt giusta.vlm"),
           "nul.vlmt:2: chiave sconosciuta «no\\x00pe»: le chiavi sono nome, ingresso, uscita, "
-          "stato, passi, punti, testina\n");
+          "stato, passi, punti, testina, fermata\n");
     usage("input longer than the ring",
           QStringList{"esegui", "giusta.vlm", "--ingresso", QString(5000, u',') + "1"},
           "«ingresso» occupa 5001 celle");
@@ -249,6 +298,14 @@ void CliTest::outputs_data()
     usage("flag with a value", split("esegui giusta.vlm --json=sì"), "non vuole un valore");
     usage("malformed test file", split("valuta rotto.vlmt giusta.vlm"),
           "rotto.vlmt:4: la prova non ha né «uscita» né «stato»");
+    usage("halt other than no", split("valuta fermata-si.vlmt giusta.vlm"),
+          "fermata-si.vlmt:2: «fermata» vale solo «no», per una macchina che non deve fermarsi "
+          "mai (senza «fermata» la macchina deve fermarsi): «sì»\n");
+    usage("a final state of a machine that never halts",
+          split("valuta fermata-stato.vlmt giusta.vlm"),
+          "fermata-stato.vlmt:4: «stato» e «fermata: no» non vanno nella stessa prova: una "
+          "macchina che non si ferma non ha un nastro, uno stato o una testina finali da "
+          "confrontare\n");
     usage("test file without cases", split("valuta vuoto.vlmt giusta.vlm"),
           "vuoto.vlmt: il file non contiene nessuna prova");
     usage("missing test file", split("valuta manca.vlmt giusta.vlm"),
@@ -334,6 +391,26 @@ void CliTest::writtenFiles_data()
         << "r/giusta (2).txt"
         << ""
         << "Programma: ./giusta.vlm\n";
+    QTest::addRow("Gradescope, a cycle that passes")
+        << "valuta fermata.vlmt ciclo.vlm --gradescope @/results.json"
+        << "results.json"
+        << ""
+        << "\"status\": \"passed\",\n      \"output\": \"  ingresso:         1,0\\n  fermata "
+           "attesa:   no\\n  nastro ottenuto:  *,0\\n  stato ottenuto:   0\\n  testina ottenuta: "
+           "0\\n  passi:            2 (non si ferma: ciclo dal passo 1 ogni 1 passo)\\n\"";
+    QTest::addRow("JUnit, a halt that the case did not want")
+        << "valuta fermata.vlmt giusta.vlm --junit @/j.xml"
+        << "j.xml"
+        << ""
+        << "<failure message=\"si ferma dopo 5 passi, nello stato 2 con il nastro 0,1: la prova "
+           "vuole che non si fermi mai\" type=\"si ferma\">";
+    QTest::addRow("feedback, a halt that the case did not want")
+        << "valuta fermata.vlmt giusta.vlm --rapporti @/r"
+        << "r/giusta.txt"
+        << ""
+        << "  fermata attesa:   no\n  nastro ottenuto:  0,1\n  stato ottenuto:   2\n  testina "
+           "ottenuta: -1\n  passi:            5 (fermata)\n  motivo:           si ferma dopo 5 "
+           "passi, nello stato 2 con il nastro 0,1: la prova vuole che non si fermi mai\n";
     QTest::addRow("feedback stays inside its folder")
         << "valuta casi.vlmt ../data/strana.vlm --rapporti @/r"
         << "r/data/strana.txt"
@@ -366,7 +443,7 @@ void CliTest::junitValidatesAndTellsEveryCase()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString junit = folder.filePath(QStringLiteral("junit.xml"));
-    const Run run = prova(split("valuta punti.vlmt classe strana.vlm --junit") << junit);
+    const Run run = prova(split("valuta punti.vlmt classe strana.vlm ciclo.vlm --junit") << junit);
     QCOMPARE(run.status, 1);
     QCOMPARE(schemaErrors(junit), QByteArray());
 
@@ -422,6 +499,7 @@ void CliTest::junitValidatesAndTellsEveryCase()
         {"mario/somma.vlm", "3 0 0 0"},
         {"vuoto.vlm", "3 3 0 0"},
         {"strana.vlm", "3 3 0 0"},
+        {"ciclo.vlm", "3 3 0 0"},
     };
     QCOMPARE(suites.size(), qsizetype(std::size(expectedSuites)));
     for (qsizetype i = 0; i < suites.size(); ++i) {
@@ -448,6 +526,8 @@ void CliTest::junitValidatesAndTellsEveryCase()
         // A byte that is not UTF-8 as its Windows-1252 character, a tab kept in an attribute.
         {"strana.vlm", "strana", "prova 3", "failure", "stato errato",
          "stato errato: atteso 5, ottenuto à\"\t (1 passo)"},
+        {"ciclo.vlm", "ciclo", "testina sul primo simbolo", "failure", "non si ferma",
+         "non si ferma: ciclo dal passo 1 ogni 1 passo"},
     };
     for (const Case &want : expectedCases) {
         const auto found = std::find_if(cases.begin(), cases.end(), [&](const Case &c) {
@@ -462,16 +542,18 @@ void CliTest::junitValidatesAndTellsEveryCase()
 }
 
 // The command runs with its standard error on a terminal (a pseudo-terminal): it shows its
-// progress there, and the first Ctrl+C while a program runs forever stops the grading.
+// progress there, and the first Ctrl+C while a program runs for ever, never repeating a
+// configuration, stops the grading.
 void CliTest::ctrlCReportsWhatWasGradedAndExitsWith130()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QByteArray outPath = QFile::encodeName(folder.filePath(QStringLiteral("out.txt")));
     const QByteArray junit = QFile::encodeName(folder.filePath(QStringLiteral("junit.xml")));
-    std::vector<QByteArray> words{VELMORA_PROVA,          "valuta",    "-j1",          "--passi",
-                                  "18446744073709551615", "--junit",   junit,          "casi.vlmt",
-                                  "giusta.vlm",           "ciclo.vlm", "sbagliata.vlm"};
+    std::vector<QByteArray> words{
+        VELMORA_PROVA,          "valuta",        "-j1",          "--passi",
+        "18446744073709551615", "--junit",       junit,          "casi.vlmt",
+        "giusta.vlm",           "contatore.vlm", "sbagliata.vlm"};
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());
@@ -528,12 +610,12 @@ void CliTest::ctrlCReportsWhatWasGradedAndExitsWith130()
     const QByteArray out = readBytes(QFile::decodeName(outPath));
     for (const char *row :
          {"\ngiusta.vlm     3/3      3/3   . . .\n",
-          "\nciclo.vlm      0/3      0/3   non valutato: valutazione interrotta\n",
+          "\ncontatore.vlm  0/3      0/3   non valutato: valutazione interrotta\n",
           "\nsbagliata.vlm  0/3      0/3   non valutato: valutazione interrotta\n"})
         QVERIFY2(out.contains(row), out.constData());
     QCOMPARE(schemaErrors(QFile::decodeName(junit)), QByteArray());
     QVERIFY(readBytes(QFile::decodeName(junit))
-                .contains("name=\"ciclo.vlm\" package=\"ciclo.vlm\" id=\"1\""));
+                .contains("name=\"contatore.vlm\" package=\"contatore.vlm\" id=\"1\""));
     QCOMPARE(readBytes(QFile::decodeName(junit)).count("<skipped/>"), 6);
 }
 
@@ -544,13 +626,27 @@ void CliTest::helpNamesTheCommandsAndTheirOptions()
         const Run run = prova(args);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
-        for (const char *text :
-             {"velmora-prova esegui PROGRAMMA.vlm", "--ingresso NASTRO",
-              "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm|CARTELLA...", "--csv", "-j N",
-              "--passi N", "--junit FILE", "--gradescope FILE", "--riepilogo FILE",
-              "--rapporti CARTELLA", "punti (1 se manca) e testina", "dopo «--»", "130", "--json",
-              "--version", "man velmora-prova", "velmora-prova controlla PROGRAMMA.vlm...",
-              "FILE:RIGA:COLONNA: tipo: messaggio"})
+        for (const char *text : {"velmora-prova esegui PROGRAMMA.vlm",
+                                 "--ingresso NASTRO",
+                                 "velmora-prova valuta PROVE.vlmt PROGRAMMA.vlm|CARTELLA...",
+                                 "--csv",
+                                 "-j N",
+                                 "--passi N",
+                                 "--junit FILE",
+                                 "--gradescope FILE",
+                                 "--riepilogo FILE",
+                                 "--rapporti CARTELLA",
+                                 "punti (1 se manca), testina",
+                                 "e fermata",
+                                 "«fermata: no»",
+                                 "«non si ferma: ciclo dal passo M ogni P",
+                                 "dopo «--»",
+                                 "130",
+                                 "--json",
+                                 "--version",
+                                 "man velmora-prova",
+                                 "velmora-prova controlla PROGRAMMA.vlm...",
+                                 "FILE:RIGA:COLONNA: tipo: messaggio"})
             QVERIFY2(run.out.contains(text), text);
     }
     const Run version = prova({QStringLiteral("--version")});

@@ -1,3 +1,4 @@
+#include "machine/cyclewatch.h"
 #include "machine/examples.h"
 #include "testcases/caserun.h"
 #include "testcases/tapetext.h"
@@ -13,7 +14,10 @@ void PrintTo(const RunOutcome &run, std::ostream *os)
 {
     *os << "{end " << static_cast<int>(run.end) << ", steps " << run.steps << ", state "
         << (run.state ? ::testing::PrintToString(*run.state) : "none") << ", tape "
-        << ::testing::PrintToString(run.tape) << ", head " << run.head << "}";
+        << ::testing::PrintToString(run.tape) << ", head " << run.head;
+    if (run.cycle)
+        *os << ", cycle from " << run.cycle->start << " every " << run.cycle->period;
+    *os << "}";
 }
 
 namespace {
@@ -32,6 +36,32 @@ std::string repeated(std::string_view text, int times)
         out += text;
     return out;
 }
+
+// 13 digits after a "#" count up to 2^13 - 1 in 2^15 - 2 steps, past kUnwatchedSteps; then the
+// carry out stands on the "#" in "carry", where the machine halts or, looping, stays for ever.
+std::string longCount(bool loopsAtTheEnd)
+{
+    return "I=#" + repeated(",0", 13) +
+           "\n(right,#,right,#,>)\n(right,0,right,0,>)\n(right,1,right,1,>)\n"
+           "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n" +
+           (loopsAtTheEnd ? "(carry,#,carry,#,-)\n" : "");
+}
+const std::string kCountedOut = "#" + repeated(",0", 13);
+
+// Walks right for ever past the one "1" on the ring, in three states by turns: the same
+// configuration comes back every 15000 steps, confirmed only after kUnwatchedSteps.
+constexpr std::string_view kThreeStatesRoundTheRing =
+    "(a,_,b,_,>)\n(b,_,c,_,>)\n(c,_,a,_,>)\n(a,1,b,1,>)\n(b,1,c,1,>)\n(c,1,a,1,>)";
+
+constexpr std::string_view kRewritesInPlace = "(0,*,0,*,-)";
+
+// Writes "1" and moves right: no configuration comes back until the ring is full.
+constexpr std::string_view kFillsTheRing = "(s,_,s,1,>)";
+
+// A binary counter that grows to the left for ever: it neither halts nor comes back.
+constexpr std::string_view kEndlessCounter = "(right,0,right,0,>)\n(right,1,right,1,>)\n"
+                                             "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n"
+                                             "(carry,0,right,1,>)\n(carry,_,right,1,>)";
 
 TEST(ExpectedTape, ReadsLikeATapeLineAndCutsTheOuterBlanks)
 {
@@ -198,6 +228,84 @@ const CaseSemantics kSemantics[] = {
      {"", "", "", {}, {}},
      CaseVerdict::NoState,
      {RunEnd::NoState, 0, std::nullopt, "", 0}},
+    // A cycle ends the run where it is confirmed; a case that expects a halt fails there.
+    {"RewritesInPlaceForEver",
+     std::string(kRewritesInPlace),
+     {"", "1", "1", {}, {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 2, "0", "*", 0, Cycle{1, 1}}},
+    {"CycleConfirmedAtTheLimitIsWithinIt",
+     std::string(kRewritesInPlace),
+     {"", "1", "1", {}, 2},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 2, "0", "*", 0, Cycle{1, 1}}},
+    {"CycleNotYetConfirmedAtTheLimit",
+     std::string(kRewritesInPlace),
+     {"", "1", "1", {}, 1},
+     CaseVerdict::StepLimit,
+     {RunEnd::StepLimit, 1, "0", "*", 0}},
+    {"BouncesBetweenTwoCells",
+     "(a,x,b,x,>)\n(b,_,a,_,<)",
+     {"", "x", {}, "a", {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 3, "b", "x", 1, Cycle{0, 2}}},
+    {"WalksRightOverBlanks",
+     "(s,_,s,_,>)",
+     {"", "", "", {}, {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 1, "s", "", 1, Cycle{0, 1}}},
+    // Confirmed at step 13191, before kUnwatchedSteps: found when the steps are taken again.
+    {"WalksRoundTheRingPastTheInput",
+     "(s,1,s,1,>)\n(s,_,s,_,>)",
+     {"", "1", "1", {}, {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 13191, "s", "1", -1809, Cycle{0, kTapeCells}}},
+    {"ThreeStatesRoundTheRing",
+     std::string(kThreeStatesRoundTheRing),
+     {"", "1", "1", {}, {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 31383, "a", "1", 1383, Cycle{0, 3 * kTapeCells}}},
+    {"LoopsAfterALongCount",
+     longCount(true),
+     {"", kCountedOut, {}, "carry", {}},
+     CaseVerdict::NeverHalts,
+     {RunEnd::Cycle, 32768, "carry", kCountedOut, 0, Cycle{32766, 1}}},
+    {"HaltsAfterALongCount",
+     longCount(false),
+     {"", kCountedOut, kCountedOut, "carry", {}},
+     kPassed,
+     {RunEnd::Halted, 32766, "carry", kCountedOut, 0}},
+    // "fermata: no": only a cycle confirmed within the limit passes.
+    {"NeverHaltsAsExpected",
+     std::string(kRewritesInPlace),
+     {"", "1", {}, {}, {}, {}, {}, false},
+     kPassed,
+     {RunEnd::Cycle, 2, "0", "*", 0, Cycle{1, 1}}},
+    {"NeverHaltsFoundAfterTheUnwatchedSteps",
+     std::string(kThreeStatesRoundTheRing),
+     {"", "1", {}, {}, {}, {}, {}, false},
+     kPassed,
+     {RunEnd::Cycle, 31383, "a", "1", 1383, Cycle{0, 3 * kTapeCells}}},
+    {"HaltsThoughItShouldNot",
+     "(s,_,t,1,>)",
+     {"", "", {}, {}, {}, {}, {}, false},
+     CaseVerdict::Halts,
+     {RunEnd::Halted, 1, "t", "1", 1}},
+    {"HaltsAtTheLimitThoughItShouldNot",
+     longCount(false),
+     {"", kCountedOut, {}, {}, 32766, {}, {}, false},
+     CaseVerdict::Halts,
+     {RunEnd::Halted, 32766, "carry", kCountedOut, 0}},
+    {"NoCycleWithinTheLimit",
+     std::string(kFillsTheRing),
+     {"", "", {}, {}, 10, {}, {}, false},
+     CaseVerdict::StepLimit,
+     {RunEnd::StepLimit, 10, "s", "1,1,1,1,1,1,1,1,1,1", 10}},
+    {"EmptyProgramNeverHaltsButHasNoRun",
+     "",
+     {"", "1", {}, {}, {}, {}, {}, false},
+     CaseVerdict::EmptyProgram,
+     {RunEnd::EmptyProgram, 0, std::nullopt, "1", 0}},
     {"ParityExample",
      std::string(kExamples[0]),
      {"", "1,0,0,1,1", "1,0,0,1,1,1", "FERMA", {}},
@@ -249,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaseSemanticsTest, ::testing::ValuesIn(kSemantic
 
 TEST(CaseRun, LongRunCanBeLeftBetweenSlices)
 {
-    const Macchina program = compiled("(s,_,s,_,>)");
+    const Macchina program = compiled(kEndlessCounter);
     CaseRun run(program, {"", "", "", {}, 1'000'000'000});
     EXPECT_FALSE(run.advance(10'000));
     EXPECT_FALSE(run.advance(10'000));
@@ -259,9 +367,72 @@ TEST(CaseRun, LongRunCanBeLeftBetweenSlices)
 
 TEST(CaseRun, DefaultLimitServesCasesWithoutTheirOwn)
 {
-    const Macchina program = compiled("(s,_,s,_,>)");
+    const Macchina program = compiled(kFillsTheRing);
     EXPECT_EQ(runCase(program, {"", "", "", {}, {}}, 50).run.steps, 50u);
     EXPECT_EQ(runCase(program, {"", "", "", {}, 30}, 50).run.steps, 30u);
+}
+
+// How a run ended, by a watch that follows it from its first step.
+RunOutcome watchedFromTheStart(Macchina machine, std::uint64_t limit)
+{
+    CycleWatch watch;
+    std::uint64_t steps = 0;
+    RunEnd end = RunEnd::StepLimit;
+    for (; steps < limit && !watch.cycle(); ++steps) {
+        if (watch.step(machine) != StepOutcome::Applied) {
+            end = RunEnd::Halted;
+            break;
+        }
+    }
+    if (watch.cycle())
+        end = RunEnd::Cycle;
+    else if (end == RunEnd::StepLimit && !machine.stepApplies())
+        end = RunEnd::Halted;
+    return {
+        end,          steps, machine.currentStateName(), shownTape(machine), headPosition(machine),
+        watch.cycle()};
+}
+
+// Watching only the runs that pass kUnwatchedSteps, and then from their start again, ends every
+// run where a watch from the first step ends it, with the same cycle; also when the limit falls
+// before, at or just after kUnwatchedSteps, and for a run from the machine as it stands.
+TEST(BoundedRun, EndsWhereAWatchFromTheFirstStepEndsIt)
+{
+    Macchina standing = compiled("I=1\n" + std::string(kThreeStatesRoundTheRing));
+    standing.setHead(7);
+    const struct
+    {
+        std::string name;
+        Macchina machine;
+        std::optional<std::string> input;
+    } runs[] = {
+        {"rewrites in place", compiled(kRewritesInPlace), "1"},
+        {"round the ring", compiled("(s,1,s,1,>)\n(s,_,s,_,>)"), "1"},
+        {"three states round the ring", compiled(kThreeStatesRoundTheRing), "1"},
+        {"as it stands", standing, std::nullopt},
+        {"loops after a long count", compiled(longCount(true)), kCountedOut},
+        {"halts after a long count", compiled(longCount(false)), kCountedOut},
+        {"endless counter", compiled(kEndlessCounter), ""},
+    };
+    for (const auto &run : runs) {
+        for (const std::uint64_t limit :
+             {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{100}, kUnwatchedSteps - 1,
+              kUnwatchedSteps, kUnwatchedSteps + 1, std::uint64_t{20000}, std::uint64_t{40000}}) {
+            SCOPED_TRACE(run.name + ", limit " + std::to_string(limit));
+            Macchina start = run.machine;
+            if (run.input)
+                startAsCase(start, *run.input);
+            const RunOutcome expected = watchedFromTheStart(start, limit);
+            for (const std::uint64_t slice :
+                 {std::uint64_t{1000}, kUnwatchedSteps, kMaxStepLimit}) {
+                BoundedRun bounded(run.machine, limit, run.input);
+                while (!bounded.advance(slice)) {
+                }
+                EXPECT_EQ(bounded.outcome(), expected) << "slice " << slice;
+            }
+        }
+    }
+    EXPECT_EQ(standing.Testina(), 7);
 }
 
 TEST(CaseRun, LeavesTheProgramAsItWas)
@@ -305,6 +476,26 @@ TEST(FailureReason, SaysEverythingThatIsWrong)
         {"(*,_,*,1,>)", {"", "", "1", {}, {}}, std::string(kNoStateText)},
         {"", {"", "1", {}, "s", {}}, "programma vuoto: nessuna istruzione"},
         {"(s,1,t,_,>)", {"", "1", "_", "t", {}}, "superata"},
+        {std::string(kRewritesInPlace),
+         {"", "1", "1", {}, {}},
+         "non si ferma: ciclo dal passo 1 ogni 1 passo"},
+        {"(a,x,b,x,>)\n(b,_,a,_,<)",
+         {"", "x", {}, "a", {}},
+         "non si ferma: ciclo dal passo 0 ogni 2 passi"},
+        // "fermata: no"
+        {std::string(kRewritesInPlace), {"", "1", {}, {}, {}, {}, {}, false}, "superata"},
+        {"(s,1,t,2,>)\n(t,_,u,3,>)",
+         {"", "1", {}, {}, {}, {}, {}, false},
+         "si ferma dopo 2 passi, nello stato u con il nastro 2,3: la prova vuole che non si fermi "
+         "mai"},
+        {"(s,_,t,_,-)",
+         {"", "", {}, {}, {}, {}, {}, false},
+         "si ferma dopo 1 passo, nello stato t con il nastro (tutto bianco): la prova vuole che "
+         "non si fermi mai"},
+        {std::string(kFillsTheRing),
+         {"", "", {}, {}, 3, {}, {}, false},
+         "limite di 3 passi raggiunto senza un ciclo che provi che non si ferma, nello stato s "
+         "con il nastro 1,1,1"},
     };
     for (const auto &row : rows) {
         const CaseResult result = runCase(compiled(row.program), row.testCase);
@@ -348,6 +539,25 @@ TEST(CaseDetails, ShowWhatWasAskedAndWhatTheMachineDid)
                      {"passi", "1 (fermata)"},
                      {"motivo", "nastro errato: atteso 1, ottenuto 0; testina errata: attesa sulla "
                                 "cella 0, ottenuta sulla cella 1 (1 passo)"}}));
+    // A case that expects no halt says so, and the steps tell the cycle.
+    const Macchina loops = compiled(kRewritesInPlace);
+    const TestCase neverHalts{"", "1", {}, {}, {}, {}, {}, false};
+    EXPECT_EQ(caseDetails(neverHalts, runCase(loops, neverHalts)),
+              (Lines{{"ingresso", "1"},
+                     {"fermata attesa", "no"},
+                     {"nastro ottenuto", "*"},
+                     {"stato ottenuto", "0"},
+                     {"testina ottenuta", "0"},
+                     {"passi", "2 (non si ferma: ciclo dal passo 1 ogni 1 passo)"}}));
+    const TestCase halts{"", "1", "1", {}, {}};
+    EXPECT_EQ(caseDetails(halts, runCase(loops, halts)),
+              (Lines{{"ingresso", "1"},
+                     {"nastro atteso", "1"},
+                     {"nastro ottenuto", "*"},
+                     {"stato ottenuto", "0"},
+                     {"testina ottenuta", "0"},
+                     {"passi", "2 (non si ferma: ciclo dal passo 1 ogni 1 passo)"},
+                     {"motivo", "non si ferma: ciclo dal passo 1 ogni 1 passo"}}));
     // Only what the case checks is expected; a passed case has no reason.
     const TestCase passed{"", "", {}, "s", 5};
     EXPECT_EQ(caseDetails(passed, runCase(program, passed)),

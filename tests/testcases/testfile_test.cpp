@@ -16,7 +16,7 @@ void PrintTo(const TestCase &c, std::ostream *os)
     *os << "{nome " << ::testing::PrintToString(c.nome) << ", ingresso "
         << ::testing::PrintToString(c.ingresso) << ", uscita " << optional(c.uscita) << ", stato "
         << optional(c.stato) << ", passi " << optional(c.passi) << ", punti " << optional(c.punti)
-        << ", testina " << optional(c.testina) << "}";
+        << ", testina " << optional(c.testina) << ", fermata " << (c.fermata ? "sì" : "no") << "}";
 }
 
 namespace {
@@ -62,6 +62,10 @@ const ReadCase kReadCases[] = {
      {{"", "1", {}, "a", {}, 0, -1},
       {"", "1", {}, "a", {}, 1000000, 2500},
       {"", "1", {}, "a", {}, {}, -2499}}},
+    {"NeverHalts",
+     "nome: gira\ningresso: 1,0\nfermata: no\npassi: 500\npunti: 2\n\nfermata:\t no \r\n"
+     "ingresso:\n",
+     {{"gira", "1,0", {}, {}, 500, 2, {}, false}, {"", "", {}, {}, {}, {}, {}, false}}},
     // A "," at the end adds no cell.
     {"TapesAsLongAsTheRing",
      "ingresso: 1" + std::string(5000, ',') + "\nuscita:" + std::string(4999, ',') + "1\n",
@@ -124,8 +128,22 @@ const BadFile kBadFiles[] = {
     {"HeadBeforeTheRing", "ingresso: 1\nstato: a\ntestina: -2500\n", 3, "«testina»"},
     {"HeadWithSign", "ingresso: 1\nstato: a\ntestina: +3\n", 3, "«testina»"},
     {"HeadNotANumber", "ingresso: 1\nstato: a\ntestina: prima\n", 3, "«prima»"},
-    {"UnknownKeyListsTheKeys", "ingresso: 1\nfermata: no\n", 2,
-     "«fermata»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina"},
+    {"UnknownKeyListsTheKeys", "ingresso: 1\nesito: superata\n", 2,
+     "«esito»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina, fermata"},
+    // Only "no": a case without the key already expects a halt.
+    {"HaltYes", "ingresso: 1\nstato: a\nfermata: sì\n", 3,
+     "«fermata» vale solo «no», per una macchina che non deve fermarsi mai (senza «fermata» la "
+     "macchina deve fermarsi): «sì»"},
+    {"HaltYesWithoutAccent", "ingresso: 1\nfermata: si\n", 2, "«fermata» vale solo «no»"},
+    {"HaltNoInCapitals", "ingresso: 1\nfermata: No\n", 2, "«No»"},
+    {"HaltEmpty", "ingresso: 1\nfermata:\n", 2, "«fermata» vale solo «no»"},
+    {"HaltRepeated", "ingresso: 1\nfermata: no\nfermata: no\n", 3, "«fermata» compare due volte"},
+    // A machine that never halts has no final values: the later of the two keys is refused.
+    {"StateThenNoHalt", "ingresso: 1\nstato: a\n\ningresso: 1\nstato: a\n# c\nfermata: no\n", 7,
+     "«stato» e «fermata: no» non vanno nella stessa prova: una macchina che non si ferma non ha "
+     "un nastro, uno stato o una testina finali da confrontare"},
+    {"NoHaltThenOutput", "fermata: no\ningresso: 1\nuscita: 1\n", 3, "«uscita» e «fermata: no»"},
+    {"NoHaltThenHead", "ingresso: 1\nfermata: no\ntestina: 0\n", 3, "«testina» e «fermata: no»"},
     // The reason quotes the bytes as they are, past a NUL too.
     {"NulInAKeyKeepsTheReasonWhole", "ingresso: 1\nno\0pe: 1\n"s, 2,
      "chiave sconosciuta «no\0pe»: le chiavi sono"s},
@@ -158,20 +176,23 @@ TEST(WriteTestFile, WritesTheKeysInOrderAndLeavesOutWhatIsAbsent)
 {
     const std::vector<TestCase> cases{{"11 + 5", "1,0,1,1,+,1,0,1", "1,0,0,0,0", "5", std::nullopt},
                                       {"", "", "", "", 1000, 0, -3},
-                                      {"", " 1, 0\t", std::nullopt, "a", std::nullopt, 5}};
+                                      {"", " 1, 0\t", std::nullopt, "a", std::nullopt, 5},
+                                      {"gira", "1", {}, {}, 10, 2, {}, false}};
     EXPECT_EQ(writeTestFile(cases),
               "nome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\nuscita: 1,0,0,0,0\n"
               "stato: 5\n\ningresso:\nuscita:\nstato:\npassi: 1000\n"
-              "punti: 0\ntestina: -3\n\ningresso: 1, 0\nstato: a\npunti: 5\n");
+              "punti: 0\ntestina: -3\n\ningresso: 1, 0\nstato: a\npunti: 5\n"
+              "\nnome: gira\ningresso: 1\npassi: 10\npunti: 2\nfermata: no\n");
 }
 
 TEST(WriteTestFile, ReadsBackAsTheSameCases)
 {
     const std::string text =
         "# heading\nnome: x\n\tpassi: 7\ningresso: a, b\nstato: q\n\n\n"
-        "uscita: _,1\ningresso:\ntestina: 0\npunti: 3\n\nnome:\ningresso: \xE0\xFF\nstato:\n";
+        "uscita: _,1\ningresso:\ntestina: 0\npunti: 3\n\nnome:\ningresso: \xE0\xFF\nstato:\n"
+        "\nfermata: no\nnome: gira\ningresso: 1\n";
     const auto cases = readTestFile(text);
-    ASSERT_EQ(cases.size(), 3u);
+    ASSERT_EQ(cases.size(), 4u);
     EXPECT_EQ(readTestFile(writeTestFile(cases)), cases);
 }
 
@@ -189,6 +210,10 @@ TEST(WriteTestFile, RefusesWhatCouldNotBeReadBack)
         {{"", "1", std::nullopt, std::nullopt, 5}, "né «uscita» né «stato»"},
         {{"", "1", "1", std::nullopt, std::nullopt, kMaxPoints + 1}, "non oltre 1000000"},
         {{"", "1", "1", std::nullopt, std::nullopt, std::nullopt, 2501}, "«testina»"},
+        {{"", "1", std::nullopt, "a", std::nullopt, std::nullopt, std::nullopt, false},
+         "«stato» e «fermata: no» non vanno nella stessa prova"},
+        {{"", "1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, false},
+         "«testina» e «fermata: no»"},
     };
     const TestCase good{"", "1", "1", std::nullopt, std::nullopt};
     for (const auto &row : rows) {
@@ -201,6 +226,7 @@ TEST(WriteTestFile, RefusesWhatCouldNotBeReadBack)
         }
     }
     EXPECT_EQ(caseProblem(good), std::nullopt);
+    EXPECT_EQ(caseProblem({"", "1", {}, {}, {}, {}, {}, false}), std::nullopt);
 }
 
 TEST(CommentedTestFile, KeepsEachCommentWithTheCaseAfterIt)
@@ -224,7 +250,8 @@ TEST(CommentedTestFile, AFileInTheWriterFormIsWrittenBackByteForByte)
     const std::string text =
         "# Somma di due numeri binari\nnome: 11 + 5\ningresso: 1,0,1,1,+,1,0,1\n"
         "uscita: 1,0,0,0,0\nstato: 5\n\n# il limite\n# basta\ningresso: 1,+,1\n"
-        "uscita: 1,0\npassi: 1000\n";
+        "uscita: 1,0\npassi: 1000\n\n# non si ferma\nnome: gira\ningresso: 1\npassi: 500\n"
+        "punti: 2\nfermata: no\n";
     EXPECT_EQ(writeTestFile(readCommentedTestFile(text)), text);
 }
 
@@ -249,6 +276,9 @@ TEST(ValueProblem, TellsWhatAValueCannotBe)
         {CaseKey::Punti, "2 punti", "«punti» vuole un numero intero di punti"},
         {CaseKey::Testina, "-0", ""},
         {CaseKey::Testina, "3\n", "una riga sola"},
+        {CaseKey::Fermata, "no", ""},
+        {CaseKey::Fermata, "sì", "«fermata» vale solo «no»"},
+        {CaseKey::Fermata, "no\n", "una riga sola"},
     };
     for (const auto &row : rows) {
         const auto problem = valueProblem(row.key, row.value);

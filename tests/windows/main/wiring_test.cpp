@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*window, "lblEsitoProve")->text(),
                  QString("Prove da «somma.vlmt» — Impossibile caricare «rotto.vlmt»: riga 2: "
                          "chiave sconosciuta «esito»: le chiavi sono nome, ingresso, uscita, "
-                         "stato, passi, punti, testina"));
+                         "stato, passi, punti, testina, fermata"));
         // Told on "Programma" too, where the user is, until the next program comes.
         const auto *strip = child<QAbstractButton>(*window, "lblDiagnosi");
         QVERIFY(strip->text().startsWith("⚠ Impossibile caricare «rotto.vlmt»: riga 2: "));

@@ -45,6 +45,9 @@ const QByteArray kSommaCases = "# Somma di due numeri binari\n"
 const QByteArray kTwoCases = "nome: giusta\ningresso: 1,1,+,1\nuscita: 1,0,0\nstato: 5\n\n"
                              "nome: nastro\ningresso: 1,+,1\nuscita: 1,1\n";
 
+// A binary counter growing to the left: it never halts and never repeats a configuration, so
+// only its step limit ends it.
+const char *const kNeverRepeats = "(s,0,s,0,>)\n(s,1,s,1,>)\n(s,*,c,*,<)\n(c,1,c,0,<)\n(c,*,s,1,>)";
 const QString kNoCases = "Nessuna prova: aggiungetene una o caricate un file di prove";
 
 } // namespace
@@ -224,11 +227,11 @@ private Q_SLOTS:
         QTest::addRow("Carica prove")
             << false << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi, punti, testina";
+               "nome, ingresso, uscita, stato, passi, punti, testina, fermata";
         QTest::addRow("beside the program")
             << true << unknownKey
             << "Impossibile caricare «x.vlmt»: riga 5: chiave sconosciuta «esito»: le chiavi sono "
-               "nome, ingresso, uscita, stato, passi, punti, testina";
+               "nome, ingresso, uscita, stato, passi, punti, testina, fermata";
         QTest::addRow("no expectation")
             << false << QByteArray("\n\nnome: a\ningresso: 1\n")
             << "Impossibile caricare «x.vlmt»: riga 3: la prova non ha né «uscita» né «stato»: ne "
@@ -237,7 +240,8 @@ private Q_SLOTS:
         QTest::addRow("NUL in a key")
             << false << QByteArray("ingresso: 1\nno\0pe: a\n", 21)
             << QString("Impossibile caricare «x.vlmt»: riga 2: chiave sconosciuta «no") + QChar(0) +
-                   "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina";
+                   "pe»: le chiavi sono nome, ingresso, uscita, stato, passi, punti, testina, "
+                   "fermata";
     }
 
     // The cases kept are named by the file they came from, so that they are not taken for the
@@ -318,7 +322,7 @@ private Q_SLOTS:
     void aLongCaseIsStopped()
     {
         QFETCH(bool, byEsc);
-        program = "(s,*,s,*,>)";
+        program = kNeverRepeats;
         addCase("", "s", "1000000000");
         addCase("1", "s");
         clickButton("btnEseguiProve");
@@ -511,7 +515,7 @@ private Q_SLOTS:
         QFETCH(bool, roomLeft);
         if (points > 0)
             page->setTablePointSize(points);
-        program = "(s,*,s,*,>)";
+        program = kNeverRepeats;
         addCase("1", "z", "1400000");
         addCase("1", "z", limit);
         const auto numbersWhole = [this] {

@@ -16,11 +16,12 @@ namespace {
 
 using Model = TestCaseTableModel;
 
-const char *const kFourCases = "# il primo\n"
-                               "nome: uno\ningresso: 1\nuscita: 1\npunti: 3\n\n"
-                               "nome: due\ningresso: 1,1\nstato: s\npassi: 20\n\n"
-                               "nome: tre\ningresso: 0\nuscita:\ntestina: 0\n\n"
-                               "nome: quattro\ningresso:\nstato: t\n";
+const char *const kCases = "# il primo\n"
+                           "nome: uno\ningresso: 1\nuscita: 1\npunti: 3\n\n"
+                           "nome: due\ningresso: 1,1\nstato: s\npassi: 20\n\n"
+                           "nome: tre\ningresso: 0\nuscita:\ntestina: 0\n\n"
+                           "nome: quattro\ningresso:\nstato: t\n\n"
+                           "nome: cinque\ningresso: 1\nfermata: no\n";
 
 // Every value of every row, as shown and as edited, then the file the cases came from.
 QStringList snapshot(const Model &model)
@@ -99,7 +100,7 @@ private Q_SLOTS:
     // the comments and the keys without a column are saved back as they were loaded.
     void valuesAreKeptAsTheFileWroteThem()
     {
-        const std::vector<CommentedCase> cases = readCommentedTestFile(kFourCases);
+        const std::vector<CommentedCase> cases = readCommentedTestFile(kCases);
         model->loadCases(cases, "casi.vlmt");
         const QModelIndex emptyTape = model->index(2, Model::Uscita);
         QCOMPARE(model->data(emptyTape, Qt::DisplayRole).toString(), QString("(tutto bianco)"));
@@ -131,7 +132,7 @@ private Q_SLOTS:
     void everyChangeIsOneStepThatUndoTakesBack()
     {
         QFETCH(QString, change);
-        model->loadCases(readCommentedTestFile(kFourCases), "casi.vlmt");
+        model->loadCases(readCommentedTestFile(kCases), "casi.vlmt");
         const QStringList before = snapshot(*model);
         if (change == "load")
             model->loadCases(readCommentedTestFile("ingresso: 7\nstato: z\n"), "altro.vlmt");
@@ -161,20 +162,22 @@ private Q_SLOTS:
 
     void theRemovedRowsAreTheOnesAsked()
     {
-        model->loadCases(readCommentedTestFile(kFourCases), QString());
+        model->loadCases(readCommentedTestFile(kCases), QString());
         model->removeCases({3, 1, 3});
-        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0, Model::Nome), Qt::DisplayRole).toString(),
                  QString("uno"));
         QCOMPARE(model->data(model->index(1, Model::Nome), Qt::DisplayRole).toString(),
                  QString("tre"));
+        QCOMPARE(model->data(model->index(2, Model::Nome), Qt::DisplayRole).toString(),
+                 QString("cinque"));
     }
 
     // A result is that of the values it ran on: an edit forgets it, in either direction, while
     // rows that come back keep theirs.
     void resultsBelongToTheValuesTheyRanOn()
     {
-        model->loadCases(readCommentedTestFile(kFourCases), QString());
+        model->loadCases(readCommentedTestFile(kCases), QString());
         const Model::Result passed{Model::Outcome::Passed, "✓ superata", 3};
         const Model::Result failed{Model::Outcome::Failed, "✗ stato errato", 20};
         model->setResult(0, passed);
