@@ -690,22 +690,16 @@ const BreakpointCase kBreakpointCases[] = {
     {"not_where_the_grid_marks", "I=1;(a,1,b,x\t,-);(b,x,c,x,-);(b,*,d,x,-)", {2}, false, 2, true},
 };
 
-void PrintTo(const BreakpointCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class BreakpointRunTest : public ::testing::TestWithParam<BreakpointCase>
-{};
+using BreakpointRunTest = ::testing::TestWithParam<BreakpointCase>;
 
 // Every way that run() steps stops at the same place: unwatched, watched for a cycle, taking
 // again unwatched the steps that the watch has seen, in slices of one step and following a view.
 TEST_P(BreakpointRunTest, StopsBeforeTheInstructionInEveryKindOfRun)
 {
     const BreakpointCase &c = GetParam();
-    RunHistory expected;
-    expected.compile(c.program);
-    std::vector<bool> stopBefore(expected.machine().Istruzioni().size());
+    Macchina compiled;
+    compiled.CompilaProgramma(c.program);
+    std::vector<bool> stopBefore(compiled.Istruzioni().size());
     for (const std::size_t instruction : c.stopBefore)
         stopBefore[instruction] = true;
 
