@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -87,22 +89,39 @@ BENCHMARK(BM_StepCounterWatched);
 using bench::BM_ReferenceDenseLoop;
 BENCHMARK(BM_ReferenceDenseLoop);
 
-// "Fino alla fine": the counter run in slices, as the window runs it between its events, with
-// every step recorded in the history and watched for a cycle.
-void BM_RunToEnd(benchmark::State &state)
+// "Fino alla fine": a counter run in slices, as the window runs it between its events, with
+// every step recorded in the history and watched for a cycle, and checked against stopBefore.
+void runToEnd(benchmark::State &state, std::string_view program,
+              const std::vector<bool> &stopBefore)
 {
     constexpr std::uint64_t kSlice = 1 << 20;
     RunHistory history;
     history.watchCycles(true);
-    history.compile(kCounter);
+    history.compile(program);
     while (state.KeepRunningBatch(kSlice)) {
-        if (history.run(kSlice).applied != kSlice) {
-            state.SkipWithError("the counter halted");
+        if (history.run(kSlice, std::nullopt, stopBefore).applied != kSlice) {
+            state.SkipWithError("the counter halted or stopped");
             break;
         }
     }
 }
+
+void BM_RunToEnd(benchmark::State &state)
+{
+    runToEnd(state, kCounter, {});
+}
 BENCHMARK(BM_RunToEnd);
+
+// With a breakpoint on an instruction that the counter never reaches, so that every step looks
+// up the instruction that it applies once more and the run never stops.
+void BM_RunToEndBreakpoint(benchmark::State &state)
+{
+    const std::string program = std::string(kCounter) + "(unused,0,unused,0,-)\n";
+    std::vector<bool> stopBefore(7);
+    stopBefore[6] = true;
+    runToEnd(state, program, stopBefore);
+}
+BENCHMARK(BM_RunToEndBreakpoint);
 
 // A machine that loops from step 1,000,000 with a period of 1,000,000 steps. In each cell it
 // passes through 200 states and then moves right, so a turn of the ring takes 1,000,000 steps.
@@ -396,6 +415,7 @@ int main(int argc, char **argv)
             {"BM_Rotate", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_Compile1M/iterations:3", "BM_Compile100k", Quantity::Time, Bound::AtMost, 20.0},
             {"BM_RunToEnd", "BM_StepCounter", Quantity::Rate, Bound::AtLeast, 0.8},
+            {"BM_RunToEndBreakpoint", "BM_RunToEnd", Quantity::Rate, Bound::AtLeast, 0.5},
             {"BM_StepBackRecent", "BM_StepCounter", Quantity::Time, Bound::AtMost, 1.0},
             {"BM_StepBackDeep/iterations:32", "BM_StepCounter", Quantity::Time, Bound::AtMost, 5e6},
             {"BM_Diagnose100k", "BM_Compile100k", Quantity::Time, Bound::AtMost, 3.0},

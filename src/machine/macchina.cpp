@@ -136,6 +136,16 @@ bool Macchina::stepApplies() const
     return !istruzioni_.empty() && stepMatch() != TransitionIndex::kNoMatch;
 }
 
+std::optional<std::size_t> Macchina::stepInstruction() const
+{
+    if (istruzioni_.empty())
+        return std::nullopt;
+    const std::uint32_t match = stepMatch();
+    if (match == TransitionIndex::kNoMatch)
+        return std::nullopt;
+    return match;
+}
+
 template<typename Report>
 StepOutcome Macchina::applyStep(Report report)
 {

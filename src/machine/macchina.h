@@ -81,6 +81,9 @@ public:
     StepOutcome step(StepEffect &effect);
     // Whether step() would apply an instruction now, without taking it. Throws like step().
     bool stepApplies() const;
+    // The instruction that step() would apply now, or none when none applies or there are no
+    // instructions. Unlike EvidenziaIstruzione, it matches as the step does. Throws like step().
+    std::optional<std::size_t> stepInstruction() const;
     // The first instruction that applies now, Istruzioni().size() when none does, or nothing
     // when there are no instructions. Throws MachineError like step().
     std::optional<std::size_t> EvidenziaIstruzione() const;

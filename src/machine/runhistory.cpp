@@ -84,6 +84,37 @@ struct WatchedSteps
     bool stopped() const { return watch.cycle().has_value(); }
 };
 
+// Where a run stops before a step: nowhere, or before the instructions set in stopBefore.
+struct NoStops
+{
+    constexpr bool operator()() const { return false; }
+};
+
+class BreakpointStops
+{
+public:
+    BreakpointStops(const Macchina &machine, const std::vector<bool> &stopBefore, bool passFirst)
+        : machine_(machine)
+        , stopBefore_(stopBefore)
+        , pass_(passFirst)
+    {}
+
+    bool operator()()
+    {
+        if (pass_) {
+            pass_ = false;
+            return false;
+        }
+        const std::optional<std::size_t> next = machine_.stepInstruction();
+        return next && *next < stopBefore_.size() && stopBefore_[*next];
+    }
+
+private:
+    const Macchina &machine_;
+    const std::vector<bool> &stopBefore_;
+    bool pass_;
+};
+
 // The cell of the ring under the head, which no rotation changes.
 int ringCell(const Macchina::HeadSnapshot &at)
 {
@@ -91,6 +122,11 @@ int ringCell(const Macchina::HeadSnapshot &at)
 }
 
 } // namespace
+
+Halt stepPlace(const Macchina &machine)
+{
+    return {machine.currentStateName(), std::string(asRead(machine.Cella(machine.Testina())))};
+}
 
 RunHistory::RunHistory(HistoryLimits limits)
     : limits_(limits)
@@ -191,60 +227,83 @@ StepOutcome RunHistory::step()
     return outcome;
 }
 
-RunResult RunHistory::run(std::uint64_t maxSteps, std::optional<HeadRange> view)
+RunResult RunHistory::run(std::uint64_t maxSteps, std::optional<HeadRange> view,
+                          const std::vector<bool> &stopBefore, bool passFirst)
+{
+    if (stopBefore.empty()) {
+        NoStops nowhere;
+        return runUntil(maxSteps, view, nowhere);
+    }
+    BreakpointStops breakpoints(machine_, stopBefore, passFirst);
+    return runUntil(maxSteps, view, breakpoints);
+}
+
+template<typename StopHere>
+RunResult RunHistory::runUntil(std::uint64_t maxSteps, const std::optional<HeadRange> &view,
+                               StopHere &stopHere)
 {
     if (!watching_)
-        return runWith(maxSteps, view, PlainSteps{machine_});
+        return runWith(maxSteps, view, PlainSteps{machine_}, stopHere);
     // The run goes on to the step at which its cycle was confirmed, and no further.
     if (cycleConfirmedAt_) {
         const std::uint64_t left = *cycleConfirmedAt_ - std::min(steps_, *cycleConfirmedAt_);
-        RunResult result = runWith(std::min(maxSteps, left), view, PlainSteps{machine_});
+        RunResult result = runWith(std::min(maxSteps, left), view, PlainSteps{machine_}, stopHere);
         result.inCycle = steps_ >= *cycleConfirmedAt_;
         return result;
     }
     // The steps that the watch has seen are taken again unwatched.
     RunResult result;
     if (steps_ < watchedTo_) {
-        result = runWith(std::min(maxSteps, watchedTo_ - steps_), view, PlainSteps{machine_});
-        if (result.halted || result.applied == maxSteps)
+        result =
+            runWith(std::min(maxSteps, watchedTo_ - steps_), view, PlainSteps{machine_}, stopHere);
+        if (result.halted || result.atBreakpoint || result.applied == maxSteps)
             return result;
     }
     const RunResult watched =
-        runWith(maxSteps - result.applied, view, WatchedSteps{machine_, watch_});
+        runWith(maxSteps - result.applied, view, WatchedSteps{machine_, watch_}, stopHere);
     watchedTo_ = steps_;
     if (watch_.cycle())
         cycleConfirmedAt_ = steps_;
-    return {result.applied + watched.applied, watched.halted, watched.inCycle};
+    return {result.applied + watched.applied, watched.halted, watched.inCycle,
+            watched.atBreakpoint};
 }
 
-template<typename Steps>
+template<typename Steps, typename StopHere>
 RunResult RunHistory::runWith(std::uint64_t maxSteps, const std::optional<HeadRange> &view,
-                              Steps steps)
+                              Steps steps, StopHere &stopHere)
 {
     if (view)
-        return runSteps(maxSteps, steps,
-                        [range = *view](int head) { return range.rotationFor(head); });
-    return runSteps(maxSteps, steps, [](int) { return 0; });
+        return runSteps(
+            maxSteps, steps, [range = *view](int head) { return range.rotationFor(head); },
+            stopHere);
+    return runSteps(
+        maxSteps, steps, [](int) { return 0; }, stopHere);
 }
 
-template<typename Steps, typename ViewTurn>
-RunResult RunHistory::runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn)
+template<typename Steps, typename ViewTurn, typename StopHere>
+RunResult RunHistory::runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn,
+                               StopHere &stopHere)
 {
     RunResult result;
     result.inCycle = steps.stopped();
     StepOutcome outcome = StepOutcome::Applied;
     Macchina::HeadSnapshot *const recent = recent_.data();
     const std::uint64_t mask = recent_.size() - 1;
-    while (result.applied < maxSteps && outcome == StepOutcome::Applied && !result.inCycle) {
+    while (result.applied < maxSteps && outcome == StepOutcome::Applied && !result.inCycle &&
+           !result.atBreakpoint) {
         // Slices end on the points where checkpoints are due, after a step that the view follows
-        // with a turn, and at a cycle found. Only the very first step can throw (no current
-        // state), before anything has changed.
+        // with a turn, at a cycle found and before a breakpoint. Only the very first step can
+        // throw (no current state), before anything has changed.
         const std::uint64_t slice =
             std::min(maxSteps - result.applied, spacing_ - point_ % spacing_);
         const std::uint64_t first = point_ + 1;
         std::uint64_t done = 0;
         int turn = 0;
         while (done < slice && turn == 0) {
+            if (stopHere()) {
+                result.atBreakpoint = true;
+                break;
+            }
             const Macchina::HeadSnapshot before = machine_.headSnapshot();
             outcome = steps.step();
             if (outcome != StepOutcome::Applied)
@@ -337,8 +396,7 @@ void RunHistory::afterChanges(std::uint64_t count)
 
 void RunHistory::noteHalt()
 {
-    halt_ =
-        Halt{machine_.currentStateName(), std::string(asRead(machine_.Cella(machine_.Testina())))};
+    halt_ = stepPlace(machine_);
 }
 
 bool RunHistory::stepBack()

@@ -45,12 +45,19 @@ struct Halt
     friend bool operator==(const Halt &, const Halt &) = default;
 };
 
+// The current state's name and the symbol under the head as the step reads them, as a Halt
+// tells them; for where a run stopped before a step. Throws MachineError when no state is
+// current.
+Halt stepPlace(const Macchina &machine);
+
 struct RunResult
 {
     std::uint64_t applied = 0;
     bool halted = false;
     // Stopped at the cycle that the watch confirmed (see RunHistory::cycle()).
     bool inCycle = false;
+    // Stopped before an instruction that the run was asked to stop before.
+    bool atBreakpoint = false;
 };
 
 // One applied step, for the trace of a run. The texts are valid only during the call that
@@ -124,7 +131,13 @@ public:
     // view, the tape is turned after every step that leaves the head outside it, as a tape view
     // painted after each step would turn it (see rotateTapeForView), so that the run ends
     // where a run shown step by step ends.
-    RunResult run(std::uint64_t maxSteps, std::optional<HeadRange> view = std::nullopt);
+    //
+    // The run also stops before a step that would apply an instruction whose index is set in
+    // stopBefore (shorter than Istruzioni(): the rest are not set), except the first step when
+    // passFirst is set, so that a run stopped there goes on. An empty stopBefore costs nothing;
+    // any other costs a second look-up of the instruction per step.
+    RunResult run(std::uint64_t maxSteps, std::optional<HeadRange> view = std::nullopt,
+                  const std::vector<bool> &stopBefore = {}, bool passFirst = false);
 
     // Changes by hand, as on the machine. One that changes nothing is not recorded.
     void moveHead(int cells);
@@ -179,12 +192,17 @@ private:
     void restartWatch();
     // A step, watched when the run is past the steps watched already.
     StepOutcome watchedStep();
-    // run() with steps, a PlainSteps or a WatchedSteps, and viewTurn(head), the turn that the
-    // view makes after a step.
-    template<typename Steps>
-    RunResult runWith(std::uint64_t maxSteps, const std::optional<HeadRange> &view, Steps steps);
-    template<typename Steps, typename ViewTurn>
-    RunResult runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn);
+    // run() with stopHere(), true when the run stops before the next step.
+    template<typename StopHere>
+    RunResult runUntil(std::uint64_t maxSteps, const std::optional<HeadRange> &view,
+                       StopHere &stopHere);
+    // With steps, a PlainSteps or a WatchedSteps, and viewTurn(head), the turn that the view
+    // makes after a step.
+    template<typename Steps, typename StopHere>
+    RunResult runWith(std::uint64_t maxSteps, const std::optional<HeadRange> &view, Steps steps,
+                      StopHere &stopHere);
+    template<typename Steps, typename ViewTurn, typename StopHere>
+    RunResult runSteps(std::uint64_t maxSteps, Steps steps, ViewTurn viewTurn, StopHere &stopHere);
     // Applies a change by hand through apply and records it; when apply throws, nothing is.
     template<typename Apply>
     void record(Change change, Apply &&apply);

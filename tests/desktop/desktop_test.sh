@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts Velmora on a private X server with the ordinary xcb platform and uses it as a person
 # would: watches the title picture come and go, picks the example "Compattatore" and turns the
-# mouse wheel over the list without changing it, runs the example to its halt, exports its
-# diagram, loads and runs test cases of it and picks the one that fails, follows three steps in
+# mouse wheel over the list without changing it, runs the example to its halt, starts it again
+# with a breakpoint and sees the run stop there, exports its diagram, loads and runs test cases of it and picks the one that fails, follows three steps in
 # the diagram window, types two faulty lines and sees them marked, keeps a picture of each page,
-# of the marks and of the diagram, and closes the main window, which closes the diagram too.
+# of the marks, of the breakpoint and of the diagram, and closes the main window, which closes the diagram too.
 # Started once more with a scale factor of 1.5, the title picture still takes 640 x 480 pixels
 # of the screen.
 #
@@ -272,6 +272,38 @@ halted() {
 }
 wait_for 60 "the run of \"Compattatore\" to halt (red shpRun and red last row of grdLog)" halted
 "$windowtool" shot "$main" "$shots/esecuzione.png"
+
+# --- a breakpoint ----------------------------------------------------------------------------
+
+# "Ricomincia" (Ctrl+R) marks the first instruction's row yellow, at the top of the grid; the rows
+# follow it one row height apart, the grid line between them.
+xdotool key ctrl+r
+wait_for 10 "the first instruction's row marked after \"Ricomincia\"" \
+    eval '[ "$(count_colour "$main" $(grid_rect) ff0000)" -eq 0 ]'
+read -r _ row_x row_y _ row_h <<<"$(find_colour "$main" $(grid_rect) ffff00)"
+# The ninth instruction, (Torna, A, Torna, A, <): a click in the mark at the left of its first
+# cell sets a breakpoint, a red dot.
+breakpoint_y=$((row_y + 8 * (row_h + 1)))
+click "$main" $((row_x + 4)) $((breakpoint_y + row_h / 2))
+has_dot() {
+    local red
+    red=$(count_colour "$main" $(grid_rect) ff0000)
+    [ "$red" -ge 20 ] && [ "$red" -lt 1000 ]
+}
+wait_for 10 "the red dot of a breakpoint in grdLog" has_dot
+click "$main" $(centre_of btnAvvia)
+# The run stops before the instruction: its row is marked, its dot inside the yellow, and the
+# indicator is red. (The grid may have scrolled to show the marked row.)
+at_breakpoint() {
+    local yellow_y yellow_h red_y red_h
+    read -r _ _ yellow_y _ yellow_h <<<"$(find_colour "$main" $(grid_rect) ffff00)"
+    read -r _ _ red_y _ red_h <<<"$(find_colour "$main" $(grid_rect) ff0000)"
+    has_dot && [ "$red_y" -ge "$yellow_y" ] &&
+        [ $((red_y + red_h)) -le $((yellow_y + yellow_h)) ] &&
+        at_least 100 "$main" $(run_rect) ff0000
+}
+wait_for 20 "the run to stop at the breakpoint" at_breakpoint
+"$windowtool" shot "$main" "$shots/puntoarresto.png"
 
 # --- page "Varie": the export ----------------------------------------------------------------
 

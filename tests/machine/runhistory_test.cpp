@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -657,6 +658,93 @@ TEST_P(FollowedRunTest, EndsAndStepsBackAsStepsShownOneByOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, FollowedRunTest, ::testing::ValuesIn(kFollowedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A run asked to stop before some instructions, and where it stands then. Example 1 applies the
+// instructions 1, 2, 2, 3, 1, 5 and halts.
+struct BreakpointCase
+{
+    const char *name;
+    std::string program;
+    std::vector<std::size_t> stopBefore;
+    bool passFirst;
+    std::uint64_t applied; // steps until the stop or the halt
+    bool halted;
+};
+
+const BreakpointCase kBreakpointCases[] = {
+    {"stops_before_the_instruction", kParity, {2}, false, 1, false},
+    {"stops_before_the_first_step", kParity, {1}, false, 0, false},
+    {"passes_the_first_step_and_stops_when_it_comes_back", kParity, {1}, true, 4, false},
+    {"passes_only_the_first_step", kParity, {2}, true, 1, false},
+    {"stops_at_the_first_of_several", kParity, {5, 3}, false, 3, false},
+    {"never_reached_runs_to_the_halt", kParity, {0, 4}, false, 6, true},
+    // The step reads the written "x\t" as "x" and applies (b,x,...); the grid's mark would
+    // point at (b,*,...).
+    {"stops_where_the_step_matches",
+     "I=1;(a,1,b,x\t,-);(b,x,c,x,-);(b,*,d,x,-)",
+     {1},
+     false,
+     1,
+     false},
+    {"not_where_the_grid_marks", "I=1;(a,1,b,x\t,-);(b,x,c,x,-);(b,*,d,x,-)", {2}, false, 2, true},
+};
+
+using BreakpointRunTest = ::testing::TestWithParam<BreakpointCase>;
+
+// Every way that run() steps stops at the same place: unwatched, watched for a cycle, taking
+// again unwatched the steps that the watch has seen, in slices of one step and following a view.
+TEST_P(BreakpointRunTest, StopsBeforeTheInstructionInEveryKindOfRun)
+{
+    const BreakpointCase &c = GetParam();
+    Macchina compiled;
+    compiled.CompilaProgramma(c.program);
+    std::vector<bool> stopBefore(compiled.Istruzioni().size());
+    for (const std::size_t instruction : c.stopBefore)
+        stopBefore[instruction] = true;
+
+    enum class Kind { Plain, Watched, Replayed, OneByOne, Followed };
+    for (const Kind kind :
+         {Kind::Plain, Kind::Watched, Kind::Replayed, Kind::OneByOne, Kind::Followed}) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)));
+        RunHistory history;
+        history.compile(c.program);
+        history.watchCycles(kind != Kind::Plain);
+        if (kind == Kind::Replayed) {
+            history.run(UINT64_MAX);
+            while (history.stepBack()) {
+            }
+        }
+        RunResult result;
+        if (kind == Kind::OneByOne) {
+            bool first = true;
+            do {
+                const RunResult slice = history.run(1, std::nullopt, stopBefore,
+                                                    c.passFirst && std::exchange(first, false));
+                result.applied += slice.applied;
+                result.halted = slice.halted;
+                result.atBreakpoint = slice.atBreakpoint;
+            } while (!result.halted && !result.atBreakpoint);
+        } else {
+            const std::optional<HeadRange> view =
+                kind == Kind::Followed ? std::optional<HeadRange>({4, 6}) : std::nullopt;
+            result = history.run(UINT64_MAX, view, stopBefore, c.passFirst);
+        }
+        EXPECT_EQ(result.applied, c.applied);
+        EXPECT_EQ(result.halted, c.halted);
+        EXPECT_EQ(result.atBreakpoint, !c.halted);
+        EXPECT_FALSE(result.inCycle);
+        EXPECT_EQ(history.steps(), c.applied);
+        EXPECT_EQ(history.halt().has_value(), c.halted);
+        if (!c.halted) {
+            const std::optional<std::size_t> next = history.machine().stepInstruction();
+            ASSERT_TRUE(next);
+            EXPECT_TRUE(stopBefore[*next]) << "stands before instruction " << *next;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breakpoints, BreakpointRunTest, ::testing::ValuesIn(kBreakpointCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The window keeps the run that a compile ends for its trace; the compile goes on from the

@@ -46,6 +46,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui_->pnlNastro->follow(*session_);
     ui_->lstStato->follow(*session_);
     ui_->lblPassi->follow(*session_, *runs_);
+    connect(ui_->grdLog, &InstructionGrid::breakpointToggleWanted, session_,
+            &MachineSession::toggleBreakpoint);
+    connect(ui_->lstStato, &StateList::stateBreakpointsWanted, session_,
+            &MachineSession::toggleStateBreakpoints);
     ui_->shpRun->follow(*runs_);
     frmDiagramma_->follow(*session_);
     connect(session_, &MachineSession::changed, this, [this](MachineSession::Changes what) {

@@ -5,6 +5,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -14,6 +16,12 @@ using Change = MachineSession::Change;
 // A step changes all but the turn of the tape.
 constexpr MachineSession::Changes kStep =
     Change::State | Change::Head | Change::Cells | Change::Applied | Change::Status;
+
+std::array<std::string, 5> textOf(const TIStruzione &instruction)
+{
+    return {instruction.StatoCorrente, instruction.SimboloLetto, instruction.StatoFuturo,
+            instruction.SimboloScritto, instruction.Spostamento};
+}
 
 } // namespace
 
@@ -33,8 +41,10 @@ void MachineSession::tell(Changes what)
 {
     what |= pending_;
     pending_ = {};
-    if (what)
-        Q_EMIT changed(what);
+    if (!what)
+        return;
+    breakpointStop_.reset();
+    Q_EMIT changed(what);
 }
 
 void MachineSession::clear()
@@ -42,6 +52,8 @@ void MachineSession::clear()
     history_.AzzeraEsecuzione();
     hasProgram_ = false;
     pending_ = {};
+    breakpointStop_.reset();
+    placeBreakpoints();
     Q_EMIT compiled();
 }
 
@@ -50,7 +62,11 @@ void MachineSession::compile(std::string_view text)
     if (history_.steps() > history_.earliestStep())
         previousRun_ = history_.takeRun();
     pending_ = {};
-    const auto tellViews = qScopeGuard([this] { Q_EMIT compiled(); });
+    breakpointStop_.reset();
+    const auto tellViews = qScopeGuard([this] {
+        placeBreakpoints();
+        Q_EMIT compiled();
+    });
     hasProgram_ = true;
     history_.compile(text);
 }
@@ -105,8 +121,9 @@ void MachineSession::selectState(std::optional<std::size_t> state)
 
 RunResult MachineSession::run(std::uint64_t maxSteps, std::optional<HeadRange> view)
 {
-    const RunResult result = history_.run(maxSteps, view);
+    const RunResult result = history_.run(maxSteps, view, stopBefore_, breakpointStop_.has_value());
     if (result.applied > 0 || result.halted) {
+        breakpointStop_.reset();
         pending_ |= everything();
         runFrames_->request();
     }
@@ -126,6 +143,81 @@ void MachineSession::rotateTapeForView(int places)
 void MachineSession::setInEsecuzione(bool running)
 {
     history_.setInEsecuzione(running);
+}
+
+void MachineSession::placeBreakpoints()
+{
+    stopBefore_.clear();
+    if (breakpoints_.empty())
+        return;
+    const auto &istruzioni = machine().Istruzioni();
+    std::set<InstructionText> kept;
+    std::vector<bool> stopBefore(istruzioni.size());
+    for (std::size_t i = 0; i < istruzioni.size(); ++i) {
+        InstructionText text = textOf(istruzioni[i]);
+        if (breakpoints_.count(text) > 0) {
+            stopBefore[i] = true;
+            kept.insert(std::move(text));
+        }
+    }
+    breakpoints_ = std::move(kept);
+    if (!breakpoints_.empty())
+        stopBefore_ = std::move(stopBefore);
+}
+
+void MachineSession::toggleBreakpoint(std::size_t instruction)
+{
+    const auto &istruzioni = machine().Istruzioni();
+    if (instruction >= istruzioni.size())
+        return;
+    InstructionText text = textOf(istruzioni[instruction]);
+    if (hasBreakpoint(instruction))
+        breakpoints_.erase(text);
+    else
+        breakpoints_.insert(std::move(text));
+    placeBreakpoints();
+    Q_EMIT breakpointsChanged();
+}
+
+void MachineSession::toggleStateBreakpoints(std::size_t state)
+{
+    const auto &istruzioni = machine().Istruzioni();
+    if (state >= machine().Stati().size())
+        return;
+    const std::string &name = machine().Stati()[state];
+    std::vector<std::size_t> ofState;
+    for (std::size_t i = 0; i < istruzioni.size(); ++i) {
+        if (istruzioni[i].StatoCorrente == name)
+            ofState.push_back(i);
+    }
+    if (ofState.empty())
+        return;
+    const bool allSet = std::all_of(ofState.begin(), ofState.end(),
+                                    [this](std::size_t i) { return hasBreakpoint(i); });
+    for (const std::size_t i : ofState) {
+        if (allSet)
+            breakpoints_.erase(textOf(istruzioni[i]));
+        else
+            breakpoints_.insert(textOf(istruzioni[i]));
+    }
+    placeBreakpoints();
+    Q_EMIT breakpointsChanged();
+}
+
+bool MachineSession::runStopsHere() const
+{
+    // Without a current state the step fails, and says why.
+    if (stopBefore_.empty() || breakpointStop_ || !machine().currentState())
+        return false;
+    const std::optional<std::size_t> next = machine().stepInstruction();
+    return next && stopBefore_[*next];
+}
+
+void MachineSession::stopAtBreakpoint()
+{
+    tell({});
+    breakpointStop_ = stepPlace(machine());
+    Q_EMIT changed(Change::Status);
 }
 
 const RunHistory *MachineSession::tracedRun() const

@@ -6,10 +6,13 @@
 #include <QFlags>
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -21,6 +24,10 @@ class FrameThrottle;
 // new machine, with a new program or none, which changes everything; changed with what any
 // other change touched. What changes during a run to the end is told at most once per frame of
 // the screen; every other change at once.
+//
+// It also keeps the breakpoints, the instructions before which a run stops. A breakpoint belongs
+// to its instruction's text as compiled, so it stays through a compile that keeps an instruction
+// of that text and goes with the last one; breakpointsChanged tells of a toggle.
 class MachineSession final : public QObject
 {
     Q_OBJECT
@@ -69,8 +76,8 @@ public:
     void setHead(int cell);
     void rotateTape(int places);
     void selectState(std::optional<std::size_t> state);
-    // Steps at the machine's own speed, as RunHistory::run; what it changed is told with the next
-    // frame, or at once by the next change or by showRun().
+    // Steps at the machine's own speed, as RunHistory::run, and stops where runStopsHere() would;
+    // what it changed is told with the next frame, or at once by the next change or by showRun().
     RunResult run(std::uint64_t maxSteps, std::optional<HeadRange> view);
     // Tells at once what the runs since the latest frame changed.
     void showRun();
@@ -87,18 +94,46 @@ public:
     // How long a frame of the screen lasts, for the changes of a run to the end.
     void setFrameLength(std::function<std::chrono::nanoseconds()> frame);
 
+    bool hasBreakpoint(std::size_t instruction) const
+    {
+        return instruction < stopBefore_.size() && stopBefore_[instruction];
+    }
+    void toggleBreakpoint(std::size_t instruction);
+    // Toggles the breakpoints of every instruction of the state (not those of "*"): sets them all
+    // unless all have one, and then takes them all away.
+    void toggleStateBreakpoints(std::size_t state);
+    // Whether a run stops before the next step: it applies an instruction with a breakpoint, and
+    // the latest run has not stopped here already (then a new run goes on from here).
+    bool runStopsHere() const;
+    // A run stopped before the next step, at a breakpoint: told as a change of Status, and kept
+    // until the next change.
+    void stopAtBreakpoint();
+    // Where the latest run stopped at a breakpoint, when nothing has changed since: the current
+    // state and the symbol as the step reads them.
+    const std::optional<Halt> &breakpointStop() const { return breakpointStop_; }
+
 Q_SIGNALS:
     void compiled();
     void changed(velmora::MachineSession::Changes what);
+    void breakpointsChanged();
 
 private:
+    using InstructionText = std::array<std::string, 5>;
+
     void tell(Changes what);
+    // Marks the instructions whose texts have a breakpoint, and forgets the texts that no
+    // instruction has any more.
+    void placeBreakpoints();
 
     RunHistory history_;
     RunHistory previousRun_;
     bool hasProgram_ = false;
     Changes pending_;
     FrameThrottle *runFrames_;
+    std::set<InstructionText> breakpoints_;
+    // By instruction; empty when no instruction has a breakpoint, so that runs check nothing.
+    std::vector<bool> stopBefore_;
+    std::optional<Halt> breakpointStop_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MachineSession::Changes)

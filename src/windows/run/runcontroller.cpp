@@ -83,7 +83,10 @@ void RunController::handle(const Event &event)
         tmrDelay->setInterval(event.interval);
         break;
     case Event::Kind::Tick:
-        if (running()) {
+        if (stopsAtBreakpoint()) {
+            tmrDelay->setEnabled(false);
+            setGreen(false);
+        } else if (running()) {
             Q_EMIT stepWanted();
             // A step that failed has switched the timer off: the run is over, and stays red.
             if (tmrDelay->enabled())
@@ -126,7 +129,7 @@ void RunController::runAtFullSpeed()
     {
         const QScopedValueRollback loop(loop_, true);
         Q_EMIT modeChanged();
-        while (running() && !toEnd_->running()) {
+        while (running() && !toEnd_->running() && !stopsAtBreakpoint()) {
             Q_EMIT stepWanted();
             QCoreApplication::processEvents();
         }
@@ -134,6 +137,15 @@ void RunController::runAtFullSpeed()
     if (!toEnd_->running())
         setGreen(false);
     Q_EMIT modeChanged();
+}
+
+bool RunController::stopsAtBreakpoint()
+{
+    if (!running() || !session_.runStopsHere())
+        return false;
+    setRunning(false);
+    session_.stopAtBreakpoint();
+    return true;
 }
 
 void RunController::step()
@@ -174,6 +186,11 @@ bool RunController::slice()
         endRunToEnd(Ending::Halted);
         return true;
     }
+    if (result.atBreakpoint) {
+        setRunning(false);
+        endRunToEnd(Ending::Breakpoint);
+        return true;
+    }
     if (left_ == 0) {
         setRunning(false);
         endRunToEnd(Ending::Paused);
@@ -188,8 +205,10 @@ void RunController::endRunToEnd(Ending ending)
     if (ending == Ending::Paused)
         pausedAt_ = session_.history().steps();
     setGreen(false);
-    // A failed step changed nothing; the rest is shown at once.
-    if (ending != Ending::Failed)
+    // A failed step changed nothing; the rest is shown at once, with the breakpoint's stop.
+    if (ending == Ending::Breakpoint)
+        session_.stopAtBreakpoint();
+    else if (ending != Ending::Failed)
         session_.showRun();
     Q_EMIT modeChanged();
 }

@@ -27,6 +27,10 @@ class SlicedWork;
 // pending events of the window run, paints included, so that each step is shown and any press
 // can come between two steps; the press returns when the run has ended. A second "Avvia" during
 // it starts no loop of its own, and "Fino alla fine" takes the run over.
+//
+// Every run stops before a step that would apply an instruction with a breakpoint, but a run
+// started where the latest one stopped at a breakpoint, nothing having changed since, takes that
+// step and goes on from there. "Passo" never stops.
 class RunController final : public QObject
 {
     Q_OBJECT
@@ -50,6 +54,8 @@ public:
         Stopped, // the run flag was cleared or the program emptied
         Paused,  // the steps per start have passed
         Failed,  // a step failed, changing nothing; failed() tells why
+        // before an instruction with a breakpoint
+        Breakpoint,
     };
 
     struct Event
@@ -99,6 +105,8 @@ Q_SIGNALS:
 
 private:
     void runAtFullSpeed();
+    // Whether the run stops before the step it would take now, at a breakpoint; ends it then.
+    bool stopsAtBreakpoint();
     void step();
     // One unit of a run to the end; true when it ended.
     bool slice();

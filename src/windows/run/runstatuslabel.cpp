@@ -26,8 +26,11 @@ void RunStatusLabel::follow(const MachineSession &session, const RunController &
 
 void RunStatusLabel::showStatus()
 {
-    const QString status = runStatusText(session_->history().steps(), session_->history().halt(),
-                                         runs_->mode() == RunController::Mode::Paused);
+    const auto &history = session_->history();
+    const QString status = session_->breakpointStop()
+                               ? breakpointStatusText(history.steps(), *session_->breakpointStop())
+                               : runStatusText(history.steps(), history.halt(),
+                                               runs_->mode() == RunController::Mode::Paused);
     if (status == text() && status == toolTip())
         return;
     setText(status);

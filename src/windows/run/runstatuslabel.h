@@ -11,6 +11,7 @@ class RunController;
 // The run's status line: "Passi: N" and why the machine stands still, when it halted or a run
 // to the end paused. It follows the session and the run control, and shows their changes at
 // most once per frame of the screen, which is as often as a run at full speed can be watched.
+// A run stopped at a breakpoint is told too, with where it stopped.
 class RunStatusLabel final : public QLabel
 {
     Q_OBJECT

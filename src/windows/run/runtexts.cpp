@@ -24,6 +24,13 @@ QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool
     return text;
 }
 
+QString breakpointStatusText(std::uint64_t steps, const Halt &at)
+{
+    return runStatusText(steps, std::nullopt, false) +
+           QStringLiteral(" — Fermo al punto di arresto: (%1, %2)")
+               .arg(shownName(at.state), shownName(at.symbol));
+}
+
 QString nothingToTrace()
 {
     return QStringLiteral("Nessun passo da salvare");

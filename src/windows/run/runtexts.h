@@ -18,6 +18,9 @@ QString stepCount(std::uint64_t steps);
 // halted ("Fermo: nessuna istruzione per (STATO, SIMBOLO)", the state and the symbol as the grid
 // shows them) or when a run to the end paused.
 QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused);
+// "Passi: N" followed by where a run stopped at a breakpoint: "Fermo al punto di arresto: (STATO,
+// SIMBOLO)", the state and the symbol as the grid shows them.
+QString breakpointStatusText(std::uint64_t steps, const Halt &at);
 
 QString nothingToTrace(); // "Nessun passo da salvare"
 // The trace saved at path holds these steps of its run; the line tells why it is not the whole

@@ -6,6 +6,7 @@
 #include "windows/widgets/shownname.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -41,6 +42,17 @@ void StateList::keepCurrentSelected()
         return;
     const QSignalBlocker blocker(this);
     setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void StateList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
+        if (const auto state = chosenState())
+            Q_EMIT stateBreakpointsWanted(*state);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 // As wide as the longest name and a little room, at least 50 pixels.

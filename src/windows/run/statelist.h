@@ -12,7 +12,8 @@ class MachineSession;
 // The list of the machine's states, whose selected item is the current state. It follows the
 // session: it is filled anew with each compile and selects the current state as it changes,
 // without that counting as a choice of the user's. A name too long for the list is cut with "…"
-// and shown whole in its tooltip.
+// and shown whole in its tooltip. F9 on a state asks for the breakpoints of its instructions to be
+// set, or taken away.
 class StateList final : public QListWidget
 {
     Q_OBJECT
@@ -31,6 +32,12 @@ public:
     // of the page: a longer name would leave the tape no room, and the list cuts it instead. The
     // tape then takes the rest of the page's width, right of the list and its label.
     void fitBeside(const QWidget &label, QWidget &tape, int pageWidth);
+
+Q_SIGNALS:
+    void stateBreakpointsWanted(std::size_t state);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showStates();
