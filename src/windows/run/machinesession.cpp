@@ -20,7 +20,10 @@ constexpr MachineSession::Changes kStep =
 MachineSession::MachineSession(QObject *parent)
     : QObject(parent)
     , runFrames_(new FrameThrottle([this] { tell({}); }, this))
-{}
+{
+    // A run that never halts says so: "Fino alla fine" stops at its cycle.
+    history_.watchCycles(true);
+}
 
 MachineSession::~MachineSession() = default;
 

@@ -26,8 +26,11 @@ void RunStatusLabel::follow(const MachineSession &session, const RunController &
 
 void RunStatusLabel::showStatus()
 {
-    const QString status = runStatusText(session_->history().steps(), session_->history().halt(),
-                                         runs_->mode() == RunController::Mode::Paused);
+    const RunHistory &history = session_->history();
+    const RunController::Mode mode = runs_->mode();
+    const QString status =
+        runStatusText(history.steps(), history.halt(), mode == RunController::Mode::Paused,
+                      history.cycle(), mode == RunController::Mode::InCycle);
     if (status == text() && status == toolTip())
         return;
     setText(status);

@@ -8,9 +8,10 @@ class FrameThrottle;
 class MachineSession;
 class RunController;
 
-// The run's status line: "Passi: N" and why the machine stands still, when it halted or a run
-// to the end paused. It follows the session and the run control, and shows their changes at
-// most once per frame of the screen, which is as often as a run at full speed can be watched.
+// The run's status line: "Passi: N" and why the machine stands still, when it halted, a run to
+// the end paused or the machine never halts, or the cycle it runs in. It follows the session and
+// the run control, and shows their changes at most once per frame of the screen, which is as often
+// as a run at full speed can be watched.
 class RunStatusLabel final : public QLabel
 {
     Q_OBJECT

@@ -33,6 +33,9 @@ const QColor red(255, 0, 0);
 
 // Never halts: it walks to the right, writing as it goes.
 const QString kWalker = "I=a\n(A,*,A,x,>)";
+// Walks the same way in two states: once the ring is all "x", from step 5000, its configuration
+// comes back every two steps.
+const QString kTwoStepLoop = "I=a\n(A,*,B,x,>)\n(B,*,A,x,>)";
 
 // Everything that the page "Esecuzione" shows of the machine.
 struct Shown
@@ -279,7 +282,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(int, stepsTakenBack);
-        compile("(A,*,A,*,-)");
+        compile(kEndlessCounter);
         clickButton(*window, "btnFine");
         QTRY_VERIFY(window->history().steps() > 1'000'000);
         QCOMPARE(indicator(), green);
@@ -351,7 +354,7 @@ private Q_SLOTS:
     void aRunToTheEndPausesAndGoesOnWhenPressedAgain()
     {
         window->findChild<RunController *>()->setStepsPerStart(5000);
-        compile(kWalker);
+        compile(kEndlessCounter);
         clickButton(*window, "btnFine");
         QTRY_COMPARE(indicator(), red);
         QCOMPARE(window->history().steps(), std::uint64_t{5000});
@@ -366,6 +369,52 @@ private Q_SLOTS:
         QTRY_COMPARE(status(), QString(paused).replace("5.000", "10.000"));
         clickButton(*window, "btnStep");
         QTRY_COMPARE(status(), QString("Passi: 10.001"));
+    }
+
+    // A machine that never halts: the run to the end stops at the step where its cycle was
+    // confirmed and says so; a step back works from there, and pressed again the button runs
+    // on to that step and says it again, without running on.
+    void aRunToTheEndStopsAtACycle()
+    {
+        compile(kTwoStepLoop);
+        runToTheEnd();
+        const QString never = "Non si ferma: dal passo 5.000 ripete la stessa configurazione ogni "
+                              "2 passi";
+        QTRY_COMPARE(status(), never);
+        QCOMPARE(child<QLabel>(*window, "lblPassi")->toolTip(), never);
+        const std::uint64_t confirmed = window->history().steps();
+        QCOMPARE(window->history().cycleConfirmedAt(), confirmed);
+        QVERIFY(confirmed >= 5002 && confirmed <= 3 * 5002);
+        QVERIFY(!window->machine().InEsecuzione());
+
+        clickButton(*window, "btnIndietro");
+        QTRY_COMPARE(status(), "Passi: " + QLocale(QLocale::Italian).toString(confirmed - 1) +
+                                   " — in ciclo dal passo 5.000 (periodo 2)");
+        for (int press = 0; press < 2; ++press) {
+            runToTheEnd();
+            QCOMPARE(window->history().steps(), confirmed);
+            QTRY_COMPARE(status(), never);
+        }
+    }
+
+    // "Avvia" runs on past the cycle, which the status line tells as soon as it is confirmed.
+    void avviaTellsTheCycleAndRunsOn()
+    {
+        compile(kTwoStepLoop);
+        pickDelay(0);
+        QStringList seen;
+        int steps = 0;
+        connect(button("btnStep"), &QPushButton::clicked, this, [&] {
+            if (++steps % 1000 == 0)
+                seen << status();
+            if (steps == 30000)
+                button("btnStop")->click();
+        });
+        clickButton(*window, "btnAvvia");
+        QCOMPARE(window->history().steps(), std::uint64_t{30000});
+        QTRY_COMPARE(status(), QString("Passi: 30.000 — in ciclo dal passo 5.000 (periodo 2)"));
+        // Nothing told of a cycle before the watch could have seen it.
+        QVERIFY2(seen.size() > 5 && !seen[4].contains("ciclo"), qPrintable(seen.join(" | ")));
     }
 
     void shortcutsPressTheButtonsOnlyOnTheRunPage_data()
