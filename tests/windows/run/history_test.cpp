@@ -6,6 +6,7 @@
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
 #include "windows/run/runcontroller.h"
+#include "windows/run/runstatuslabel.h"
 #include "windows/tape/tapeview.h"
 #include "windows/widgets/shapeindicator.h"
 
@@ -472,13 +473,69 @@ private Q_SLOTS:
             QCOMPARE(button("btnTraccia")->isVisible(), page == 2);
         }
         QVERIFY(inWindow("btnIndietro").left() > fontSize.right());
-        QCOMPARE(inWindow("lblPassi").bottom(), fontSize.bottom());
+        // The status line takes the strip's height from the page to the window's edge, round the
+        // buttons' row, so that it has room for two lines.
+        QVERIFY(inWindow("lblPassi").top() <= fontSize.top());
+        QVERIFY(inWindow("lblPassi").top() >
+                child<QWidget>(*window, "pgControllo")->geometry().bottom());
+        QVERIFY(inWindow("lblPassi").bottom() >= fontSize.bottom());
+        QVERIFY(inWindow("lblPassi").bottom() < window->height());
         QVERIFY(inWindow("lblPassi").right() < window->width());
+        for (const char *name : {"btnIndietro", "btnRicomincia", "btnFine"})
+            QCOMPARE(inWindow(name).top(), fontSize.top());
         const int labelWidth = inWindow("lblPassi").width();
         window->resize(window->width() + 120, window->height() + 40);
         QTRY_COMPARE(inWindow("lblPassi").width(), labelWidth + 120);
         QCOMPARE(inWindow("btnFine").bottom(),
                  child<QWidget>(*window, "cmbFontSize")->geometry().bottom());
+    }
+
+    // At the window's default size the longest statuses show whole, at any size picked in the
+    // font box; a status with far longer names ends with "…" and the tooltip holds all of it.
+    void theWholeStatusShowsAtTheDefaultSize_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("fontSize");
+        QTest::addColumn<bool>("whole");
+        const QString count = "Passi: 1.000.000.000 — ";
+        const QStringList statuses{
+            count + "Fermo: nessuna istruzione per (RIPORTO_SX_2, SEPARATORE_X)",
+            count + "Fermo: nessuna istruzione per (MMMMMMMMMMMM, MMMMMMMMMMMM)",
+            count + "In pausa: premere di nuovo «Fino alla fine» per proseguire",
+            "Non si ferma: dal passo 999.999.999 ripete la stessa configurazione ogni 999.999.999 "
+            "passi",
+            count + "in ciclo dal passo 999.999.999 (periodo 999.999.999)",
+        };
+        for (const char *size : {"8", "14", "42"}) {
+            for (qsizetype i = 0; i < statuses.size(); ++i)
+                QTest::addRow("status %lld at %s", i, size) << statuses[i] << QString(size) << true;
+        }
+        QTest::addRow("a name of 40 letters")
+            << count + "Fermo: nessuna istruzione per (" + QString(40, u'M') + ", 1)"
+            << "14" << false;
+    }
+
+    void theWholeStatusShowsAtTheDefaultSize()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, fontSize);
+        QFETCH(bool, whole);
+        QCOMPARE(window->size(), QSize(783, 664));
+        child<QComboBox>(*window, "cmbFontSize")->setEditText(fontSize);
+        compile(exampleText(0));
+        auto *label = child<RunStatusLabel>(*window, "lblPassi");
+        label->setStatus(status);
+        QCOMPARE(label->toolTip(), status);
+        if (whole)
+            QCOMPARE(label->text(), status);
+        else
+            QVERIFY2(label->text().endsWith(u'…') && status.startsWith(label->text().chopped(1)),
+                     qPrintable(label->text()));
+        // What the label shows fits its place, as Qt lays it out.
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QString("%1 of %2 pixels")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
     }
 
     // The run just watched is traced from the page "Varie", although reaching it compiled anew.
