@@ -167,6 +167,11 @@ void DiagramPicture::mark(const DiagramMarks &marks)
                                                             : std::nullopt;
     };
 
+    // Under the other marks: the instructions just applied and next belong to the cycle too.
+    for (const std::size_t instruction : marks.cycle) {
+        if (const auto edge = edgeOf(instruction))
+            markEdge(copyOf(*edge), places_[instruction].line, kCycleColour, QStringLiteral("2"));
+    }
     if (const auto edge = edgeOf(marks.next))
         markEdge(copyOf(*edge), places_[*marks.next].line, kNextColour, QStringLiteral("2"));
     // Drawn over the next one where both share an edge.

@@ -20,6 +20,7 @@ namespace velmora {
 // that applies, or red like its empty last row when none applies.
 inline const QColor kAppliedColour(0x00, 0x50, 0xD0);
 inline const QColor kNextColour(0xF0, 0x90, 0x00);
+inline const QColor kCycleColour(0xA0, 0x20, 0xC0);
 
 // What the diagram marks while the machine runs.
 struct DiagramMarks
@@ -28,6 +29,8 @@ struct DiagramMarks
     bool halted = false;                // no instruction applies in it
     std::optional<std::size_t> applied; // the instruction that the latest step applied
     std::optional<std::size_t> next;    // the instruction that the next step will apply
+    // The instructions that the run's cycle applies, once it is known, in program order.
+    std::vector<std::size_t> cycle;
     friend bool operator==(const DiagramMarks &, const DiagramMarks &) = default;
 };
 
@@ -38,7 +41,8 @@ DiagramMarks diagramMarks(const Macchina &machine);
 // dot's SVG drawing of a LiveDiagram as text, with the place of each of its groups (dot's nodes
 // and edges), so that the marks recolour copies of the few groups they change and never the
 // whole document: the fill of the current state's node, and the stroke of the edges of the
-// applied and the next instruction with the colour of their label lines.
+// applied and the next instruction and of the cycle's instructions with the colour of their
+// label lines.
 class DiagramPicture
 {
 public:
