@@ -28,8 +28,7 @@ class MachineSession;
 // The state diagram of the session's program in a window of its own, laid out by dot once per
 // program and recoloured as the machine runs: the current state, the instruction just applied
 // and, more faintly, the one that applies next, and once the run is known to repeat itself, the
-// instructions of its cycle. It follows the session; while it is hidden it
-// only takes note.
+// instructions of its cycle. It follows the session; while it is hidden it only takes note.
 class TfrmDiagramma final : public QWidget
 {
     Q_OBJECT

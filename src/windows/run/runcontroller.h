@@ -19,10 +19,10 @@ class SlicedWork;
 // The one owner of the machine's runs: "Avvia" at full speed or on the ticks of the timer
 // tmrDelay, "Ferma", the delay, "Fino alla fine" (the run to the end, in slices between the
 // window's events, which stops at the cycle of a machine that never halts and pauses after a
-// billion steps), the step of "Passo" and what ends a run:
-// a halt, a failed step, a step back, the window closing. It holds the run flag (through the
-// session, the only place the flag is set from), the timer, the run to the end and the
-// indicator, and every press, pick, tick and end of a run goes through one switch, handle().
+// billion steps), the step of "Passo" and what ends a run: a halt, a failed step, a step back,
+// the window closing. It holds the run flag (through the session, the only place the flag is
+// set from), the timer, the run to the end and the indicator, and every press, pick, tick and
+// end of a run goes through one switch, handle().
 //
 // A run at full speed is a loop in the press of "Avvia": it asks for a step, then lets all the
 // pending events of the window run, paints included, so that each step is shown and any press

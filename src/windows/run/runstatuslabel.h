@@ -29,8 +29,6 @@ public:
 
     // Shows status, or as much of it as there is room for; the tooltip holds all of it.
     void setStatus(const QString &status);
-    // The whole status, which the text shown may cut.
-    const QString &fullText() const { return status_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
