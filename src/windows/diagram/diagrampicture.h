@@ -6,11 +6,14 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -80,6 +83,10 @@ private:
         QString text;
     };
 
+    // A copy of group to mark, made once per mark(): from the cycle's marked copy when it has
+    // one, else from the drawing.
+    QDomElement copyOf(std::map<std::size_t, QDomDocument> &copies, std::size_t group) const;
+
     QString text_;
     qsizetype outerGroupOpened_ = 0; // where the outermost group's first child may start
     std::vector<Group> groups_;
@@ -87,7 +94,9 @@ private:
     std::vector<std::optional<std::size_t>> nodes_; // the group of each state, or none
     std::vector<std::optional<std::size_t>> edges_; // the group of each edge of the diagram
     std::vector<LiveDiagram::Place> places_;
-    std::vector<Recoloured> marked_; // in the order they are drawn
+    std::vector<Recoloured> marked_;             // in the order they are drawn
+    std::vector<std::size_t> cycleMarked_;       // the cycle's instructions marked last
+    std::map<std::size_t, QString> cycleCopies_; // their groups, marked, by group
 };
 
 } // namespace velmora
