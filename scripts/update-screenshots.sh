@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 cmake --build build -j2 --target velmora windowtool
 ctest --test-dir build -L desktop --output-on-failure
 mkdir -p docs/images
-for page in splash programma diagnosi esecuzione puntoarresto varie diagramma prove; do
+for page in splash programma diagnosi esecuzione puntoarresto ciclo ciclo-diagramma varie diagramma prove; do
     cp "build/tests/desktop/screenshots/$page.png" docs/images/
 done
 echo "docs/images/ updated"

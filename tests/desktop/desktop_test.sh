@@ -412,6 +412,25 @@ xdotool type --delay 20 "(Torna, A, Torna, *, <)"
 wait_for 10 "the ignored statement marked in txtProgramma" at_least 300 "$main" $(editor_rect) ffd5c2
 "$windowtool" shot "$main" "$shots/diagnosi.png"
 
+# --- a machine that never halts, found by "Fino alla fine" ----------------------------------
+
+# A walk to the end of the input and back that should stop at its start but goes right again,
+# for ever: "Fino alla fine" (Ctrl+F5) stops at its cycle at once, and the diagram, still open
+# beside the window, colours the instructions of the cycle purple.
+xdotool key ctrl+a
+for line in "I=1,1,1" "(Inizio, 1, Destra, 1, >)" "(Destra, 1, Destra, 1, >)" \
+    "(Destra, 0, Destra, 0, >)" "(Destra, _, Sinistra, _, <)" "(Sinistra, 1, Sinistra, 1, <)" \
+    "(Sinistra, 0, Sinistra, 0, <)" "(Sinistra, _, Destra, _, >)"; do
+    xdotool type --delay 20 "$line"
+    xdotool key Return
+done
+show_page 1 "Esecuzione" is_esecuzione
+xdotool key ctrl+F5
+wait_for 30 "the diagram to colour the cycle found by \"Fino alla fine\"" \
+    at_least 10 "$diagram" $(drawing_rect) a020c0
+"$windowtool" shot "$main" "$shots/ciclo.png"
+"$windowtool" shot "$diagram" "$shots/ciclo-diagramma.png"
+
 close_program
 
 # --- the title picture at a scale factor of 1.5 ----------------------------------------------

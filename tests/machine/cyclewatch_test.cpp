@@ -2,6 +2,7 @@
 #include "machine/examples.h"
 #include "machine/runhistory.h"
 #include "program_generator.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -241,11 +242,6 @@ std::string haltingCounter()
     return "I=#,0,0,0,0,0,0,0,0,0,0,0,0\n(right,#,right,#,>)\n(right,0,right,0,>)\n"
            "(right,1,right,1,>)\n(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n";
 }
-
-// A binary counter that grows to the left for ever, so its configuration never comes back.
-constexpr const char *kEndlessCounter = "(right,0,right,0,>)\n(right,1,right,1,>)\n"
-                                        "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n"
-                                        "(carry,0,right,1,>)\n(carry,_,right,1,>)\n";
 
 TEST(HaltingMachines, AreNeverReported)
 {

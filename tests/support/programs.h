@@ -15,4 +15,10 @@ inline std::string haltingCounter(int digits)
                   "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n(carry,0,right,1,>)\n";
 }
 
+// A binary counter that grows to the left for ever: its configuration comes back only after
+// far more steps than any run takes, so a run of it never halts and finds no cycle.
+inline constexpr const char *kEndlessCounter = "(right,0,right,0,>)\n(right,1,right,1,>)\n"
+                                               "(right,_,carry,_,<)\n(carry,1,carry,0,<)\n"
+                                               "(carry,0,right,1,>)\n(carry,_,right,1,>)\n";
+
 } // namespace velmora

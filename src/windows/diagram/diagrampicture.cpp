@@ -131,6 +131,8 @@ void DiagramPicture::clear()
     edges_.clear();
     places_.clear();
     marked_.clear();
+    cycleMarked_.clear();
+    cycleCopies_.clear();
 }
 
 QStringList DiagramPicture::groupIds() const
@@ -150,33 +152,57 @@ QString DiagramPicture::stateId(std::size_t state) const
 void DiagramPicture::mark(const DiagramMarks &marks)
 {
     marked_.clear();
-    // Each group is copied once, however many marks it takes, and the copies stay in the order
-    // the groups are drawn.
-    std::map<std::size_t, QDomDocument> copies;
-    const auto copyOf = [this, &copies](std::size_t group) {
-        const auto [copy, added] = copies.try_emplace(group);
-        if (added) {
-            const Group &source = groups_[group];
-            copy->second.setContent(
-                QStringView(text_).sliced(source.begin, source.end - source.begin).toString());
-        }
-        return copy->second.documentElement();
-    };
     const auto edgeOf = [this](std::optional<std::size_t> instruction) {
         return instruction && *instruction < places_.size() ? edges_[places_[*instruction].edge]
                                                             : std::nullopt;
     };
+    // The cycle's marks stay the same while the run goes round it: its copies are made once.
+    if (marks.cycle != cycleMarked_) {
+        cycleCopies_.clear();
+        std::map<std::size_t, QDomDocument> copies;
+        for (const std::size_t instruction : marks.cycle) {
+            if (const auto edge = edgeOf(instruction))
+                markEdge(copyOf(copies, *edge), places_[instruction].line, kCycleColour,
+                         QStringLiteral("2"));
+        }
+        for (const auto &[group, copy] : copies)
+            cycleCopies_.emplace(group, copy.toString(-1));
+        cycleMarked_ = marks.cycle;
+    }
 
+    // Each group is copied once, however many marks it takes, over the cycle's marks, and the
+    // copies stay in the order the groups are drawn.
+    std::map<std::size_t, QDomDocument> copies;
     if (const auto edge = edgeOf(marks.next))
-        markEdge(copyOf(*edge), places_[*marks.next].line, kNextColour, QStringLiteral("2"));
+        markEdge(copyOf(copies, *edge), places_[*marks.next].line, kNextColour,
+                 QStringLiteral("2"));
     // Drawn over the next one where both share an edge.
     if (const auto edge = edgeOf(marks.applied))
-        markEdge(copyOf(*edge), places_[*marks.applied].line, kAppliedColour, QStringLiteral("3"));
+        markEdge(copyOf(copies, *edge), places_[*marks.applied].line, kAppliedColour,
+                 QStringLiteral("3"));
     if (marks.state && *marks.state < nodes_.size() && nodes_[*marks.state])
-        markNode(copyOf(*nodes_[*marks.state]), marks.halted ? clRed : clYellow);
+        markNode(copyOf(copies, *nodes_[*marks.state]), marks.halted ? clRed : clYellow);
 
+    std::map<std::size_t, QString> texts = cycleCopies_;
     for (const auto &[group, copy] : copies)
-        marked_.push_back({group, copy.toString(-1)});
+        texts[group] = copy.toString(-1);
+    for (auto &[group, text] : texts)
+        marked_.push_back({group, std::move(text)});
+}
+
+QDomElement DiagramPicture::copyOf(std::map<std::size_t, QDomDocument> &copies,
+                                   std::size_t group) const
+{
+    const auto [copy, added] = copies.try_emplace(group);
+    if (added) {
+        const auto cycleCopy = cycleCopies_.find(group);
+        const Group &source = groups_[group];
+        copy->second.setContent(
+            cycleCopy != cycleCopies_.end()
+                ? cycleCopy->second
+                : QStringView(text_).sliced(source.begin, source.end - source.begin).toString());
+    }
+    return copy->second.documentElement();
 }
 
 QStringList DiagramPicture::markedIds() const

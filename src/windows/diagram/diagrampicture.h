@@ -6,11 +6,14 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace velmora {
 // that applies, or red like its empty last row when none applies.
 inline const QColor kAppliedColour(0x00, 0x50, 0xD0);
 inline const QColor kNextColour(0xF0, 0x90, 0x00);
+inline const QColor kCycleColour(0xA0, 0x20, 0xC0);
 
 // What the diagram marks while the machine runs.
 struct DiagramMarks
@@ -28,6 +32,8 @@ struct DiagramMarks
     bool halted = false;                // no instruction applies in it
     std::optional<std::size_t> applied; // the instruction that the latest step applied
     std::optional<std::size_t> next;    // the instruction that the next step will apply
+    // The instructions that the run's cycle applies, once it is known, in program order.
+    std::vector<std::size_t> cycle;
     friend bool operator==(const DiagramMarks &, const DiagramMarks &) = default;
 };
 
@@ -38,7 +44,8 @@ DiagramMarks diagramMarks(const Macchina &machine);
 // dot's SVG drawing of a LiveDiagram as text, with the place of each of its groups (dot's nodes
 // and edges), so that the marks recolour copies of the few groups they change and never the
 // whole document: the fill of the current state's node, and the stroke of the edges of the
-// applied and the next instruction with the colour of their label lines.
+// applied and the next instruction and of the cycle's instructions with the colour of their
+// label lines.
 class DiagramPicture
 {
 public:
@@ -76,6 +83,10 @@ private:
         QString text;
     };
 
+    // A copy of group to mark, made once per mark(): from the cycle's marked copy when it has
+    // one, else from the drawing.
+    QDomElement copyOf(std::map<std::size_t, QDomDocument> &copies, std::size_t group) const;
+
     QString text_;
     qsizetype outerGroupOpened_ = 0; // where the outermost group's first child may start
     std::vector<Group> groups_;
@@ -83,7 +94,9 @@ private:
     std::vector<std::optional<std::size_t>> nodes_; // the group of each state, or none
     std::vector<std::optional<std::size_t>> edges_; // the group of each edge of the diagram
     std::vector<LiveDiagram::Place> places_;
-    std::vector<Recoloured> marked_; // in the order they are drawn
+    std::vector<Recoloured> marked_;             // in the order they are drawn
+    std::vector<std::size_t> cycleMarked_;       // the cycle's instructions marked last
+    std::map<std::size_t, QString> cycleCopies_; // their groups, marked, by group
 };
 
 } // namespace velmora

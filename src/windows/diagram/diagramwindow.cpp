@@ -3,6 +3,7 @@
 #include "export/exportlog.h"
 #include "files/programfile.h"
 #include "ui_diagramwindow.h"
+#include "windows/diagram/cycleinstructions.h"
 #include "windows/diagram/dotlayout.h"
 #include "windows/diagram/windowplacement.h"
 #include "windows/run/machinesession.h"
@@ -40,6 +41,7 @@ TfrmDiagramma::TfrmDiagramma(std::chrono::seconds dotTimeLimit, QWidget *parent)
     : QWidget(parent)
     , ui_(std::make_unique<Ui::TfrmDiagramma>())
     , layout_(new DotLayout(dotTimeLimit, this))
+    , cycle_(new CycleInstructions(this))
     , dlgSave_(std::make_unique<FileDialog>(FileDialog::Kind::Save, this))
 {
     ui_->setupUi(this);
@@ -51,6 +53,7 @@ TfrmDiagramma::TfrmDiagramma(std::chrono::seconds dotTimeLimit, QWidget *parent)
     elapsedTimer_.setInterval(1000);
     connect(&elapsedTimer_, &QTimer::timeout, this, &TfrmDiagramma::showElapsed);
     connect(layout_, &DotLayout::finished, this, &TfrmDiagramma::layoutFinished);
+    connect(cycle_, &CycleInstructions::found, this, &TfrmDiagramma::scheduleRefresh);
     sinceRefresh_.start();
 }
 
@@ -68,6 +71,7 @@ void TfrmDiagramma::follow(const MachineSession &session)
 
 void TfrmDiagramma::showProgram()
 {
+    cycle_->follow(session_->history(), isVisible());
     const Macchina &machine = session_->machine();
     LiveDiagram diagram = liveDiagram(machine.Istruzioni(), machine.Stati());
     // Every change of page compiles; the same program keeps its drawing.
@@ -181,8 +185,13 @@ void TfrmDiagramma::showMessage(const QString &text)
 
 void TfrmDiagramma::scheduleRefresh()
 {
+    if (!session_)
+        return;
+    // A cycle's instructions are looked for only while the window shows; a cycle that ends is
+    // forgotten at once.
+    cycle_->follow(session_->history(), isVisible());
     if (!isVisible() || picture_.isEmpty() || refreshTimer_.isActive() ||
-        shownMarks_ == diagramMarks(session_->machine()))
+        shownMarks_ == currentMarks())
         return;
     const nanoseconds spacing = std::max(screenFrame(*this), refreshCost_ * kRefreshSpacing);
     const nanoseconds waited(sinceRefresh_.nsecsElapsed());
@@ -192,7 +201,7 @@ void TfrmDiagramma::scheduleRefresh()
 
 void TfrmDiagramma::refresh()
 {
-    const DiagramMarks marks = diagramMarks(session_->machine());
+    const DiagramMarks marks = currentMarks();
     if (picture_.isEmpty() || shownMarks_ == marks)
         return;
     QElapsedTimer clock;
@@ -231,6 +240,13 @@ void TfrmDiagramma::btnSalvaImmagineClick()
         saveFileBytes(*path,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
+}
+
+DiagramMarks TfrmDiagramma::currentMarks() const
+{
+    DiagramMarks marks = diagramMarks(session_->machine());
+    marks.cycle = cycle_->instructions();
+    return marks;
 }
 
 QRectF TfrmDiagramma::currentArea() const

@@ -20,14 +20,15 @@ class TfrmDiagramma;
 
 namespace velmora {
 
+class CycleInstructions;
 class DotLayout;
 class FileDialog;
 class MachineSession;
 
 // The state diagram of the session's program in a window of its own, laid out by dot once per
 // program and recoloured as the machine runs: the current state, the instruction just applied
-// and, more faintly, the one that applies next. It follows the session; while it is hidden it
-// only takes note.
+// and, more faintly, the one that applies next, and once the run is known to repeat itself, the
+// instructions of its cycle. It follows the session; while it is hidden it only takes note.
 class TfrmDiagramma final : public QWidget
 {
     Q_OBJECT
@@ -74,6 +75,8 @@ private:
     // full speed.
     void scheduleRefresh();
     void refresh();
+    // The marks of the machine as it stands, with its cycle's instructions once they are known.
+    DiagramMarks currentMarks() const;
     // Where the current state lies in the drawing, or the first state before the machine says.
     QRectF currentArea() const;
     QByteArray pngBytes();
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<Ui::TfrmDiagramma> ui_;
     const MachineSession *session_ = nullptr;
     DotLayout *layout_;
+    CycleInstructions *cycle_;
     std::unique_ptr<FileDialog> dlgSave_;
     // The drawing with its marks as text, for saving and for the marked groups that drawing_
     // shows in place of the plain ones.

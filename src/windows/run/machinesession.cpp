@@ -28,7 +28,10 @@ std::array<std::string, 5> textOf(const TIStruzione &instruction)
 MachineSession::MachineSession(QObject *parent)
     : QObject(parent)
     , runFrames_(new FrameThrottle([this] { tell({}); }, this))
-{}
+{
+    // A run that never halts says so: "Fino alla fine" stops at its cycle.
+    history_.watchCycles(true);
+}
 
 MachineSession::~MachineSession() = default;
 

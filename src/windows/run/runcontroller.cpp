@@ -32,7 +32,7 @@ RunController::RunController(MachineSession &session, QObject *parent)
     // Its ticks come back as Tick through the window, whose handler they are.
     tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     connect(&session_, &MachineSession::compiled, this, [this] {
-        if (std::exchange(pausedAt_, std::nullopt))
+        if (std::exchange(stoppedAt_, std::nullopt))
             Q_EMIT modeChanged();
     });
 }
@@ -47,8 +47,8 @@ RunController::Mode RunController::mode() const
         return Mode::FullSpeed;
     if (tmrDelay->enabled())
         return Mode::Timed;
-    if (pausedAt_ && *pausedAt_ == session_.history().steps())
-        return Mode::Paused;
+    if (stoppedAt_ && stoppedAt_->steps == session_.history().steps())
+        return stoppedAt_->mode;
     return Mode::Idle;
 }
 
@@ -106,7 +106,7 @@ void RunController::handle(const Event &event)
         if (!hasProgram())
             return;
         tmrDelay->setEnabled(false);
-        pausedAt_.reset();
+        stoppedAt_.reset();
         setRunning(true);
         setGreen(true);
         if (!toEnd_->running()) {
@@ -191,9 +191,11 @@ bool RunController::slice()
         endRunToEnd(Ending::Breakpoint);
         return true;
     }
-    if (left_ == 0) {
+    // Once the cycle is known the run stops where it was confirmed, at once when it stands
+    // there already: pressed again, "Fino alla fine" says so again without running on.
+    if (result.inCycle || left_ == 0) {
         setRunning(false);
-        endRunToEnd(Ending::Paused);
+        endRunToEnd(result.inCycle ? Ending::Cycle : Ending::Paused);
         return true;
     }
     return false;
@@ -202,8 +204,9 @@ bool RunController::slice()
 void RunController::endRunToEnd(Ending ending)
 {
     toEnd_->stop();
-    if (ending == Ending::Paused)
-        pausedAt_ = session_.history().steps();
+    if (ending == Ending::Paused || ending == Ending::Cycle)
+        stoppedAt_ = Stop{ending == Ending::Paused ? Mode::Paused : Mode::InCycle,
+                          session_.history().steps()};
     setGreen(false);
     // A failed step changed nothing; the rest is shown at once, with the breakpoint's stop.
     if (ending == Ending::Breakpoint)

@@ -18,10 +18,11 @@ class SlicedWork;
 
 // The one owner of the machine's runs: "Avvia" at full speed or on the ticks of the timer
 // tmrDelay, "Ferma", the delay, "Fino alla fine" (the run to the end, in slices between the
-// window's events, which pauses after a billion steps), the step of "Passo" and what ends a run:
-// a halt, a failed step, a step back, the window closing. It holds the run flag (through the
-// session, the only place the flag is set from), the timer, the run to the end and the
-// indicator, and every press, pick, tick and end of a run goes through one switch, handle().
+// window's events, which stops at the cycle of a machine that never halts and pauses after a
+// billion steps), the step of "Passo" and what ends a run: a halt, a failed step, a step back,
+// the window closing. It holds the run flag (through the session, the only place the flag is
+// set from), the timer, the run to the end and the indicator, and every press, pick, tick and
+// end of a run goes through one switch, handle().
 //
 // A run at full speed is a loop in the press of "Avvia": it asks for a step, then lets all the
 // pending events of the window run, paints included, so that each step is shown and any press
@@ -46,6 +47,7 @@ public:
         Timed,     // the ticks of the timer
         ToEnd,     // the slices of "Fino alla fine"
         Paused,    // nobody: a run to the end paused after its steps, and nothing changed since
+        InCycle,   // nobody: a run to the end stopped at the cycle it found, nothing changed since
     };
 
     // How a run to the end came to its end.
@@ -53,6 +55,7 @@ public:
         Halted,  // no instruction applies
         Stopped, // the run flag was cleared or the program emptied
         Paused,  // the steps per start have passed
+        Cycle,   // a configuration came back: the machine never halts
         Failed,  // a step failed, changing nothing; failed() tells why
         // before an instruction with a breakpoint
         Breakpoint,
@@ -98,7 +101,7 @@ Q_SIGNALS:
     // A run asks for a step, which the window makes as the button "Passo" does.
     void stepWanted();
     void indicatorChanged(bool green);
-    // The mode changed, or the step count at which the run paused.
+    // The mode changed, or the step count at which a run to the end stopped.
     void modeChanged();
     // A step of a run to the end failed with this message; the run has ended.
     void failed(const QString &message);
@@ -124,8 +127,14 @@ private:
     bool loop_ = false;
     std::uint64_t stepsPerStart_ = kStepsPerStart;
     std::uint64_t left_ = 0;
-    // The step count at which a run to the end paused, until the next compile.
-    std::optional<std::uint64_t> pausedAt_;
+    // Where a run to the end stopped short of a halt (Paused or InCycle) and at which step
+    // count, until the next compile.
+    struct Stop
+    {
+        Mode mode;
+        std::uint64_t steps;
+    };
+    std::optional<Stop> stoppedAt_;
 };
 
 } // namespace velmora

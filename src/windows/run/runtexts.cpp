@@ -13,14 +13,23 @@ QString stepCount(std::uint64_t steps)
     return QLocale(QLocale::Italian).toString(static_cast<qulonglong>(steps));
 }
 
-QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused)
+QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool paused,
+                      const std::optional<Cycle> &cycle, bool stoppedAtCycle)
 {
+    // The count is left out here: with it the line would not fit the strip's two lines.
+    if (cycle && stoppedAtCycle && !halt)
+        return QStringLiteral("Non si ferma: dal passo %1 ripete la stessa configurazione ogni %2 "
+                              "passi")
+            .arg(stepCount(cycle->start), stepCount(cycle->period));
     QString text = QStringLiteral("Passi: ") + stepCount(steps);
     if (halt)
         text += QStringLiteral(" — Fermo: nessuna istruzione per (%1, %2)")
                     .arg(shownName(halt->state), shownName(halt->symbol));
     else if (paused)
         text += QStringLiteral(" — In pausa: premere di nuovo «Fino alla fine» per proseguire");
+    else if (cycle && steps >= cycle->start)
+        text += QStringLiteral(" — in ciclo dal passo %1 (periodo %2)")
+                    .arg(stepCount(cycle->start), stepCount(cycle->period));
     return text;
 }
 

@@ -47,6 +47,14 @@ QString marksProgram(const QString &tape)
     return tape + QStringLiteral("\n(A,0,A,0,>)\n(A,1,A,1,>)\n(A,_,B,_,-)\n(*,y,*,y,>)");
 }
 
+// The marks' program on a ring full of 0, 1, y, y, ...: it walks round for ever, a cycle of
+// period 4 from the start that applies every instruction but the one for the blank.
+QString ringWalk()
+{
+    return marksProgram(QStringLiteral("I=") +
+                        QStringList(1250, QStringLiteral("0,1,y,y")).join(u','));
+}
+
 QString chain()
 {
     QString text = QStringLiteral("I=") + QStringList(60, QStringLiteral("1")).join(u',');
@@ -69,6 +77,7 @@ struct Drawing
     QStringList applied; // "PARI->DISPARI 1,1,>": an edge drawn in the applied colour and the
                          // label line in that colour; "PARI->DISPARI" when no line is
     QStringList next;    // the same in the colour of the next instruction
+    QStringList cycle;   // the same in the colour of the cycle's instructions
 };
 
 QList<QDomElement> children(const QDomElement &parent, const QString &tag)
@@ -119,7 +128,8 @@ Drawing readDrawing(const QByteArray &svg)
         const QString stroke =
             g.firstChildElement(QStringLiteral("path")).attribute(QStringLiteral("stroke"));
         for (const auto &[colour, list] :
-             {std::pair{kAppliedColour, &drawing.applied}, std::pair{kNextColour, &drawing.next}}) {
+             {std::pair{kAppliedColour, &drawing.applied}, std::pair{kNextColour, &drawing.next},
+              std::pair{kCycleColour, &drawing.cycle}}) {
             QStringList coloured;
             for (const QDomElement &text : children(g, QStringLiteral("text"))) {
                 if (text.attribute(QStringLiteral("fill")) == colour.name())
@@ -299,26 +309,38 @@ private slots:
         QTest::addColumn<QString>("marked");
         QTest::addColumn<QStringList>("applied");
         QTest::addColumn<QStringList>("next");
+        QTest::addColumn<QStringList>("cycle");
         QTest::addRow("parity, at the start")
             << "parity" << exampleText(0) << 0 << "PARI #ffff00" << QStringList()
-            << QStringList{"PARI->DISPARI 1,1,>"};
-        QTest::addRow("parity, one step")
-            << "parity" << exampleText(0) << 1 << "DISPARI #ffff00"
-            << QStringList{"PARI->DISPARI 1,1,>"} << QStringList{"DISPARI->DISPARI 0,0,>"};
+            << QStringList{"PARI->DISPARI 1,1,>"} << QStringList();
+        QTest::addRow("parity, one step") << "parity" << exampleText(0) << 1 << "DISPARI #ffff00"
+                                          << QStringList{"PARI->DISPARI 1,1,>"}
+                                          << QStringList{"DISPARI->DISPARI 0,0,>"} << QStringList();
         // Reads 1, 0, 0, 1, 1 and then the blank, which leads to FERMA, where nothing applies.
-        QTest::addRow("parity, halted") << "parity" << exampleText(0) << 6 << "FERMA #ff0000"
-                                        << QStringList{"DISPARI->FERMA _,1,-"} << QStringList();
+        QTest::addRow("parity, halted")
+            << "parity" << exampleText(0) << 6 << "FERMA #ff0000"
+            << QStringList{"DISPARI->FERMA _,1,-"} << QStringList() << QStringList();
         QTest::addRow("second line of a shared edge")
             << "marks" << marksProgram("I=1") << 1 << "A #ffff00" << QStringList{"A->A 1,1,>"}
-            << QStringList{"A->B _,_,-"};
+            << QStringList{"A->B _,_,-"} << QStringList();
         QTest::addRow("into a state where nothing applies")
             << "marks" << marksProgram("I=1") << 2 << "B #ff0000" << QStringList{"A->B _,_,-"}
-            << QStringList();
+            << QStringList() << QStringList();
         QTest::addRow("applied and next on one edge")
             << "marks" << marksProgram("I=0,1") << 1 << "A #ffff00" << QStringList{"A->A 0,0,>"}
-            << QStringList{"A->A 1,1,>"};
-        QTest::addRow("wildcard state") << "marks" << marksProgram("I=y,0") << 1 << "A #ffff00"
-                                        << QStringList{"*->* y,y,>"} << QStringList{"A->A 0,0,>"};
+            << QStringList{"A->A 1,1,>"} << QStringList();
+        QTest::addRow("wildcard state")
+            << "marks" << marksProgram("I=y,0") << 1 << "A #ffff00" << QStringList{"*->* y,y,>"}
+            << QStringList{"A->A 0,0,>"} << QStringList();
+        // Steps 1 and 2 read 0 and 1; the watch confirms the cycle a few steps later. Then every
+        // instruction of the cycle is marked, under the marks of the applied and the next one:
+        // at step 20, y was read and 0 comes next.
+        QTest::addRow("a cycle not yet found")
+            << "marks" << ringWalk() << 2 << "A #ffff00" << QStringList{"A->A 1,1,>"}
+            << QStringList{"*->* y,y,>"} << QStringList();
+        QTest::addRow("a cycle found")
+            << "marks" << ringWalk() << 20 << "A #ffff00" << QStringList{"*->* y,y,>"}
+            << QStringList{"A->A 0,0,>"} << QStringList{"A->A 1,1,>"};
     }
     void theMarksFollowTheSteps()
     {
@@ -328,6 +350,7 @@ private slots:
         QFETCH(QString, marked);
         QFETCH(QStringList, applied);
         QFETCH(QStringList, next);
+        QFETCH(QStringList, cycle);
         CapturedDiagram opened(drawing, program);
         TfrmDiagramma &diagram = opened.window;
         Followed &machine = opened.machine;
@@ -340,6 +363,10 @@ private slots:
         const Drawing shown = readDrawing(diagram.shownSvg());
         QCOMPARE(shown.marked, marked);
         QCOMPARE(shown.next, next);
+        // The cycle's instructions are found in slices after the step.
+        QTRY_COMPARE(readDrawing(diagram.shownSvg()).cycle, cycle);
+        if (!cycle.isEmpty())
+            QVERIFY(child<QLabel>(diagram, "lblLegenda")->text().contains(kCycleColour.name()));
         // Only colours changed: the same drawing, not a new layout, and shown.
         QCOMPARE(shown.edges, readDrawing(readBytes(captured(drawing))).edges);
         QCOMPARE(opened.dot.runs(), 1);

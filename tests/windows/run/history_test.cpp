@@ -6,6 +6,7 @@
 #include "support/windowtesting.h"
 #include "windows/main/mainform.h"
 #include "windows/run/runcontroller.h"
+#include "windows/run/runstatuslabel.h"
 #include "windows/tape/tapeview.h"
 #include "windows/widgets/shapeindicator.h"
 
@@ -35,6 +36,9 @@ const QColor red(255, 0, 0);
 
 // Never halts: it walks to the right, writing as it goes.
 const QString kWalker = "I=a\n(A,*,A,x,>)";
+// Walks the same way in two states: once the ring is all "x", from step 5000, its configuration
+// comes back every two steps.
+const QString kTwoStepLoop = "I=a\n(A,*,B,x,>)\n(B,*,A,x,>)";
 
 // Everything that the page "Esecuzione" shows of the machine.
 struct Shown
@@ -281,7 +285,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(int, stepsTakenBack);
-        compile("(A,*,A,*,-)");
+        compile(kEndlessCounter);
         clickButton(*window, "btnFine");
         QTRY_VERIFY(window->history().steps() > 1'000'000);
         QCOMPARE(indicator(), green);
@@ -376,7 +380,7 @@ private Q_SLOTS:
     void aRunToTheEndPausesAndGoesOnWhenPressedAgain()
     {
         window->findChild<RunController *>()->setStepsPerStart(5000);
-        compile(kWalker);
+        compile(kEndlessCounter);
         clickButton(*window, "btnFine");
         QTRY_COMPARE(indicator(), red);
         QCOMPARE(window->history().steps(), std::uint64_t{5000});
@@ -391,6 +395,52 @@ private Q_SLOTS:
         QTRY_COMPARE(status(), QString(paused).replace("5.000", "10.000"));
         clickButton(*window, "btnStep");
         QTRY_COMPARE(status(), QString("Passi: 10.001"));
+    }
+
+    // A machine that never halts: the run to the end stops at the step where its cycle was
+    // confirmed and says so; a step back works from there, and pressed again the button runs
+    // on to that step and says it again, without running on.
+    void aRunToTheEndStopsAtACycle()
+    {
+        compile(kTwoStepLoop);
+        runToTheEnd();
+        const QString never = "Non si ferma: dal passo 5.000 ripete la stessa configurazione ogni "
+                              "2 passi";
+        QTRY_COMPARE(status(), never);
+        QCOMPARE(child<QLabel>(*window, "lblPassi")->toolTip(), never);
+        const std::uint64_t confirmed = window->history().steps();
+        QCOMPARE(window->history().cycleConfirmedAt(), confirmed);
+        QVERIFY(confirmed >= 5002 && confirmed <= 3 * 5002);
+        QVERIFY(!window->machine().InEsecuzione());
+
+        clickButton(*window, "btnIndietro");
+        QTRY_COMPARE(status(), "Passi: " + QLocale(QLocale::Italian).toString(confirmed - 1) +
+                                   " — in ciclo dal passo 5.000 (periodo 2)");
+        for (int press = 0; press < 2; ++press) {
+            runToTheEnd();
+            QCOMPARE(window->history().steps(), confirmed);
+            QTRY_COMPARE(status(), never);
+        }
+    }
+
+    // "Avvia" runs on past the cycle, which the status line tells as soon as it is confirmed.
+    void avviaTellsTheCycleAndRunsOn()
+    {
+        compile(kTwoStepLoop);
+        pickDelay(0);
+        QStringList seen;
+        int steps = 0;
+        connect(button("btnStep"), &QPushButton::clicked, this, [&] {
+            if (++steps % 1000 == 0)
+                seen << status();
+            if (steps == 30000)
+                button("btnStop")->click();
+        });
+        clickButton(*window, "btnAvvia");
+        QCOMPARE(window->history().steps(), std::uint64_t{30000});
+        QTRY_COMPARE(status(), QString("Passi: 30.000 — in ciclo dal passo 5.000 (periodo 2)"));
+        // Nothing told of a cycle before the watch could have seen it.
+        QVERIFY2(seen.size() > 5 && !seen[4].contains("ciclo"), qPrintable(seen.join(" | ")));
     }
 
     void shortcutsPressTheButtonsOnlyOnTheRunPage_data()
@@ -448,13 +498,69 @@ private Q_SLOTS:
             QCOMPARE(button("btnTraccia")->isVisible(), page == 2);
         }
         QVERIFY(inWindow("btnIndietro").left() > fontSize.right());
-        QCOMPARE(inWindow("lblPassi").bottom(), fontSize.bottom());
+        // The status line takes the strip's height from the page to the window's edge, round the
+        // buttons' row, so that it has room for two lines.
+        QVERIFY(inWindow("lblPassi").top() <= fontSize.top());
+        QVERIFY(inWindow("lblPassi").top() >
+                child<QWidget>(*window, "pgControllo")->geometry().bottom());
+        QVERIFY(inWindow("lblPassi").bottom() >= fontSize.bottom());
+        QVERIFY(inWindow("lblPassi").bottom() < window->height());
         QVERIFY(inWindow("lblPassi").right() < window->width());
+        for (const char *name : {"btnIndietro", "btnRicomincia", "btnFine"})
+            QCOMPARE(inWindow(name).top(), fontSize.top());
         const int labelWidth = inWindow("lblPassi").width();
         window->resize(window->width() + 120, window->height() + 40);
         QTRY_COMPARE(inWindow("lblPassi").width(), labelWidth + 120);
         QCOMPARE(inWindow("btnFine").bottom(),
                  child<QWidget>(*window, "cmbFontSize")->geometry().bottom());
+    }
+
+    // At the window's default size the longest statuses show whole, at any size picked in the
+    // font box; a status with far longer names ends with "…" and the tooltip holds all of it.
+    void theWholeStatusShowsAtTheDefaultSize_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("fontSize");
+        QTest::addColumn<bool>("whole");
+        const QString count = "Passi: 1.000.000.000 — ";
+        const QStringList statuses{
+            count + "Fermo: nessuna istruzione per (RIPORTO_SX_2, SEPARATORE_X)",
+            count + "Fermo: nessuna istruzione per (MMMMMMMMMMMM, MMMMMMMMMMMM)",
+            count + "In pausa: premere di nuovo «Fino alla fine» per proseguire",
+            "Non si ferma: dal passo 999.999.999 ripete la stessa configurazione ogni 999.999.999 "
+            "passi",
+            count + "in ciclo dal passo 999.999.999 (periodo 999.999.999)",
+        };
+        for (const char *size : {"8", "14", "42"}) {
+            for (qsizetype i = 0; i < statuses.size(); ++i)
+                QTest::addRow("status %lld at %s", i, size) << statuses[i] << QString(size) << true;
+        }
+        QTest::addRow("a name of 40 letters")
+            << count + "Fermo: nessuna istruzione per (" + QString(40, u'M') + ", 1)"
+            << "14" << false;
+    }
+
+    void theWholeStatusShowsAtTheDefaultSize()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, fontSize);
+        QFETCH(bool, whole);
+        QCOMPARE(window->size(), QSize(783, 664));
+        child<QComboBox>(*window, "cmbFontSize")->setEditText(fontSize);
+        compile(exampleText(0));
+        auto *label = child<RunStatusLabel>(*window, "lblPassi");
+        label->setStatus(status);
+        QCOMPARE(label->toolTip(), status);
+        if (whole)
+            QCOMPARE(label->text(), status);
+        else
+            QVERIFY2(label->text().endsWith(u'…') && status.startsWith(label->text().chopped(1)),
+                     qPrintable(label->text()));
+        // What the label shows fits its place, as Qt lays it out.
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QString("%1 of %2 pixels")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
     }
 
     // The run just watched is traced from the page "Varie", although reaching it compiled anew.

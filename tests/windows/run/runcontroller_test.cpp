@@ -1,4 +1,5 @@
 #include "machine/examples.h"
+#include "support/programs.h"
 #include "windows/run/formtimer.h"
 #include "windows/run/machinesession.h"
 #include "windows/run/runcontroller.h"
@@ -18,7 +19,8 @@ using Mode = RunController::Mode;
 // The steps are not compared: a run to the end has taken over.
 constexpr int kUnchecked = -1;
 
-// Never halts: it reads anything and moves on to the right.
+// Never halts: it reads anything and moves on to the right. Once it has written the whole ring,
+// at step 5000, its configuration comes back at every step.
 const char *const kEndless = "(A,*,A,x,>)";
 
 // What the run control holds: the run flag, the timer with its interval, the indicator and who
@@ -35,7 +37,7 @@ struct RunState
 
 char *toString(const RunState &state)
 {
-    static const char *const modes[] = {"Idle", "FullSpeed", "Timed", "ToEnd", "Paused"};
+    static const char *const modes[] = {"Idle", "FullSpeed", "Timed", "ToEnd", "Paused", "InCycle"};
     return QTest::toString(QStringLiteral("flag %1, timer %2 at %3 ms, %4, %5")
                                .arg(state.running)
                                .arg(state.ticking)
@@ -203,8 +205,9 @@ private Q_SLOTS:
         runs.handle(ferma);
     }
 
-    // The run to the end steps in slices on the event loop, and stops at the halt, at Ferma or
-    // after its steps, when it pauses until the machine changes or the program is compiled anew.
+    // The run to the end steps in slices on the event loop, and stops at the halt, at Ferma, at
+    // the cycle of a machine that never halts, or after its steps; the last two hold their mode
+    // until the machine changes or the program is compiled anew.
     void aRunToTheEnd_data()
     {
         QTest::addColumn<QString>("program");
@@ -214,7 +217,8 @@ private Q_SLOTS:
         QTest::addRow("to the halt")
             << QString::fromStdString(std::string(kExamples[2])) << false << Mode::Idle << true;
         QTest::addRow("to Ferma") << kEndless << true << Mode::Idle << false;
-        QTest::addRow("to its pause") << kEndless << false << Mode::Paused << false;
+        QTest::addRow("to its cycle") << kEndless << false << Mode::InCycle << false;
+        QTest::addRow("to its pause") << kEndlessCounter << false << Mode::Paused << false;
     }
 
     void aRunToTheEnd()
@@ -239,8 +243,24 @@ private Q_SLOTS:
         QCOMPARE(indicator, (QList<bool>{true, false}));
         QCOMPARE(session.history().halt().has_value(), halted);
         QVERIFY(!session.machine().InEsecuzione());
-        if (ending == Mode::Paused) {
+        if (ending == Mode::Paused)
             QCOMPARE(session.history().steps(), std::uint64_t{100'000});
+        if (ending == Mode::InCycle) {
+            // It stands where the cycle was confirmed; pressed again, it stays there.
+            QCOMPARE(session.history().cycle(), (Cycle{5000, 1}));
+            const std::uint64_t confirmed = session.history().steps();
+            QCOMPARE(session.history().cycleConfirmedAt(), confirmed);
+            runs.handle(fine);
+            QTRY_COMPARE(runs.mode(), Mode::InCycle);
+            QCOMPARE(session.history().steps(), confirmed);
+            // A step back leaves the stop: from there the run goes to the same step again.
+            runs.handle({Kind::StepBack});
+            QCOMPARE(runs.mode(), Mode::Idle);
+            runs.handle(fine);
+            QTRY_COMPARE(runs.mode(), Mode::InCycle);
+            QCOMPARE(session.history().steps(), confirmed);
+        }
+        if (ending == Mode::Paused || ending == Mode::InCycle) {
             session.compile(kEndless);
             QCOMPARE(runs.mode(), Mode::Idle);
         }
