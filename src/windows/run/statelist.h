@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -34,6 +36,8 @@ public:
 
 private:
     void showStates();
+    // Whether the items are the names of stati already.
+    bool shows(const std::vector<std::string> &stati) const;
     void showCurrentState();
 
     const MachineSession *session_ = nullptr;
