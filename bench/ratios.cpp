@@ -35,10 +35,13 @@ public:
             }
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             const Times times{run.GetAdjustedCPUTime() / unit, run.GetAdjustedRealTime() / unit};
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration) {
                 times_.try_emplace(name, times);
-            else if (run.aggregate_name == "median")
+                counters_.try_emplace(name, run.counters);
+            } else if (run.aggregate_name == "median") {
                 times_.insert_or_assign(name, times);
+                counters_.insert_or_assign(name, run.counters);
+            }
         }
     }
 
@@ -57,6 +60,17 @@ public:
         return seconds;
     }
 
+    std::optional<double> counter(std::string_view name, std::string_view counter) const
+    {
+        const auto it = counters_.find(std::string(name));
+        if (it == counters_.end())
+            return std::nullopt;
+        const auto found = it->second.find(std::string(counter));
+        if (found == it->second.end())
+            return std::nullopt;
+        return found->second.value;
+    }
+
 private:
     struct Times
     {
@@ -66,15 +80,26 @@ private:
 
     benchmark::BenchmarkReporter &display_;
     std::map<std::string, Times> times_;
+    std::map<std::string, benchmark::UserCounters> counters_;
     std::set<std::string> failed_;
 };
+
+const char *boundSign(Bound bound)
+{
+    return bound == Bound::AtLeast ? ">=" : "<=";
+}
+
+bool within(double value, Bound bound, double target)
+{
+    return bound == Bound::AtLeast ? value >= target : value <= target;
+}
 
 bool printRatio(const Ratio &ratio, const CollectingReporter &reporter)
 {
     const char *const quantity = ratio.quantity == Quantity::Rate
                                      ? (ratio.clock == Clock::Cpu ? "rate" : "wall rate")
                                      : (ratio.clock == Clock::Cpu ? "time" : "wall time");
-    const char *const bound = ratio.bound == Bound::AtLeast ? ">=" : "<=";
+    const char *const bound = boundSign(ratio.bound);
     std::printf("%s(%.*s) / %s(%.*s)", quantity, static_cast<int>(ratio.numerator.size()),
                 ratio.numerator.data(), quantity, static_cast<int>(ratio.denominator.size()),
                 ratio.denominator.data());
@@ -90,15 +115,37 @@ bool printRatio(const Ratio &ratio, const CollectingReporter &reporter)
         return true;
     }
     const double value = ratio.quantity == Quantity::Rate ? *den / *num : *num / *den;
-    const bool pass = ratio.bound == Bound::AtLeast ? value >= ratio.target : value <= ratio.target;
+    const bool pass = within(value, ratio.bound, ratio.target);
     std::printf(" = %.3f  target %s %.3g  %s\n", value, bound, ratio.target,
+                pass ? "pass" : "FAIL");
+    return pass;
+}
+
+bool printCounter(const CounterLimit &limit, const CollectingReporter &reporter)
+{
+    const char *const bound = boundSign(limit.bound);
+    std::printf("%.*s of %.*s", static_cast<int>(limit.counter.size()), limit.counter.data(),
+                static_cast<int>(limit.benchmark.size()), limit.benchmark.data());
+    const auto value = reporter.counter(limit.benchmark, limit.counter);
+    if (reporter.failed(limit.benchmark) ||
+        (!value && reporter.time(limit.benchmark, Clock::Cpu))) {
+        std::printf(" = ?  target %s %.3g  FAIL (the benchmark failed)\n", bound, limit.target);
+        return false;
+    }
+    if (!value) {
+        std::printf(" = ?  target %s %.3g  not run\n", bound, limit.target);
+        return true;
+    }
+    const bool pass = within(*value, limit.bound, limit.target);
+    std::printf(" = %.3f  target %s %.3g  %s\n", *value, bound, limit.target,
                 pass ? "pass" : "FAIL");
     return pass;
 }
 
 } // namespace
 
-int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios)
+int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios,
+                  const std::vector<CounterLimit> &counters)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -112,6 +159,8 @@ int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios)
     bool allPass = true;
     for (const auto &ratio : ratios)
         allPass = printRatio(ratio, reporter) && allPass;
+    for (const auto &limit : counters)
+        allPass = printCounter(limit, reporter) && allPass;
     return allPass ? 0 : 1;
 }
 

@@ -23,8 +23,19 @@ struct Ratio
     Clock clock = Clock::Cpu;
 };
 
-// Does what BENCHMARK_MAIN does, then prints every ratio with "pass" or "FAIL". Returns the
-// exit status: non-zero when a ratio misses its target or one of its benchmarks failed.
-int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios);
+// A figure that a benchmark works out itself within its run, such as a ratio of memory sizes:
+// one of its counters.
+struct CounterLimit
+{
+    std::string_view benchmark;
+    std::string_view counter;
+    Bound bound;
+    double target;
+};
+
+// Does what BENCHMARK_MAIN does, then prints every ratio and counter with "pass" or "FAIL".
+// Returns the exit status: non-zero when one misses its target or one of its benchmarks failed.
+int runAndCompare(int argc, char **argv, const std::vector<Ratio> &ratios,
+                  const std::vector<CounterLimit> &counters = {});
 
 } // namespace velmora::bench

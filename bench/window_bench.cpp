@@ -2,6 +2,7 @@
 #include "files/editortext.h"
 #include "machine/diagnostics.h"
 #include "machine/examples.h"
+#include "machine/macchina.h"
 #include "ratios.h"
 #include "support/child.h"
 #include "support/windowtesting.h"
@@ -17,19 +18,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -237,19 +242,21 @@ void BM_RecolourLargeDiagram(benchmark::State &state)
 }
 BENCHMARK(BM_RecolourLargeDiagram)->Iterations(kRecolours);
 
-// The largest program that loads, 5 MiB, one instruction a line, every fourth line skipped for
-// a missing comma: the view always has findings to mark.
-QString largestProgramWithTypos()
+// The largest program that loads, 5 MiB: one instruction a line, each in a state of its own,
+// its fields separated by separator. With typos, every fourth line is skipped for a missing
+// comma: a view of it always has findings to mark.
+QString largestProgram(const QString &separator, bool typos)
 {
     constexpr qsizetype kLargestFile = 5 * 1024 * 1024;
     QString text;
     for (int i = 0;; ++i) {
-        const QString line = QStringLiteral("(s%1,%2,s%3,%4%5>)\n")
-                                 .arg(i)
-                                 .arg(i % 2)
-                                 .arg(i + 1)
-                                 .arg((i + 1) % 2)
-                                 .arg(i % 4 == 0 ? QLatin1Char(' ') : QLatin1Char(','));
+        // One pass for all the fields: a separator put in first would run into the digits after
+        // it, which arg() would read as part of a larger number.
+        const QString line =
+            QStringLiteral("(s%1%6%2%6s%3%6%4%5>)\n")
+                .arg(QString::number(i), QString::number(i % 2), QString::number(i + 1),
+                     QString::number((i + 1) % 2),
+                     typos && i % 4 == 0 ? QStringLiteral(" ") : separator, separator);
         if (text.size() + line.size() > kLargestFile)
             return text;
         text += line;
@@ -268,7 +275,7 @@ struct LargestProgram
         font.setPointSize(16);
         editor.setFont(font);
         showExposed(editor);
-        editor.setPlainText(largestProgramWithTypos());
+        editor.setPlainText(largestProgram(QStringLiteral(","), true));
         QTextCursor middle(editor.document()->findBlockByNumber(editor.blockCount() / 2));
         middle.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
         editor.setTextCursor(middle);
@@ -412,6 +419,143 @@ void BM_KeyInProgram(benchmark::State &state)
 }
 BENCHMARK(BM_KeyInProgram)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// The largest program that loads as a file, its fields written as a class writes them: about
+// 195,000 instructions.
+class LargestChainFile
+{
+public:
+    LargestChainFile()
+        : text_(largestProgram(QStringLiteral(", "), false).toLatin1())
+        , instructions_(static_cast<std::size_t>(text_.count('\n')))
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(text_) != text_.size())
+            qFatal("cannot write %s", qPrintable(path()));
+    }
+
+    QString path() const { return folder_.filePath(QStringLiteral("catena.vlm")); }
+    std::string text() const { return text_.toStdString(); }
+    std::size_t instructions() const { return instructions_; }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray text_;
+    std::size_t instructions_;
+};
+
+// The process's resident memory in MB, as the system's monitor shows it.
+double residentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The main window used as a teacher does, a program loaded from a file at a time, each change of
+// the program followed by the pause in which its diagnosis is shown.
+struct ClassroomWindow
+{
+    ClassroomWindow() { showExposed(*window); }
+
+    void load(const QString &path)
+    {
+        changeProgram([&] {
+            const FileDialogAnswer answer(path);
+            clickButton(*window, "btnLoad");
+        });
+    }
+
+    // "Pulisci".
+    void clear()
+    {
+        changeProgram([&] { clickButton(*window, "btnReset"); });
+    }
+
+    void showPage(int index)
+    {
+        child<QTabWidget>(*window, "pgControllo")->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TfrmMain> window = std::make_unique<TfrmMain>();
+
+private:
+    void changeProgram(const std::function<void()> &change)
+    {
+        const auto *summary = child<QWidget>(*window, "lblDiagnosi");
+        const QString before = summary->toolTip();
+        change();
+        if (!waitFor([&] { return summary->toolTip() != before; }, 60000))
+            qFatal("the program was not diagnosed");
+    }
+};
+
+constexpr double kMostGrowth = 1.2;
+
+// Five rounds of the largest program loaded, shown on "Esecuzione" and cleared with "Pulisci":
+// the resident memory after the fifth stays within 1.2 times that after the first (its counter
+// growth). Whatever a round leaves behind would add up round after round.
+void BM_LoadRunClearRounds5MB(benchmark::State &state)
+{
+    const LargestChainFile file;
+    ClassroomWindow classroom;
+    std::array<double, 5> afterRound{};
+    for (auto _ : state) {
+        for (double &resident : afterRound) {
+            classroom.load(file.path());
+            classroom.showPage(1);
+            classroom.showPage(0);
+            classroom.clear();
+            resident = residentMB();
+        }
+    }
+    const double growth = afterRound.back() / afterRound.front();
+    state.counters["first_round_MB"] = afterRound.front();
+    state.counters["fifth_round_MB"] = afterRound.back();
+    state.counters["growth"] = growth;
+    if (growth > kMostGrowth)
+        state.SkipWithError("the memory grew from round to round");
+}
+BENCHMARK(BM_LoadRunClearRounds5MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The switch to "Esecuzione" with the largest program in the editor: its compile, every view
+// shown anew and the window's paint. The window switched once before, as the machine of
+// BM_Compile5MB compiled once before.
+void BM_SwitchToEsecuzione5MB(benchmark::State &state)
+{
+    const LargestChainFile file;
+    ClassroomWindow classroom;
+    classroom.load(file.path());
+    classroom.showPage(1);
+    classroom.showPage(0);
+    for (auto _ : state) {
+        classroom.showPage(1);
+        state.PauseTiming();
+        classroom.showPage(0);
+        state.ResumeTiming();
+    }
+    if (classroom.window->machine().Istruzioni().size() != file.instructions())
+        state.SkipWithError("the program was not compiled whole");
+}
+BENCHMARK(BM_SwitchToEsecuzione5MB)->Unit(benchmark::kMillisecond);
+
+// What the switch cannot go below: the compile of the same text on the core alone, on a machine
+// that compiled it before, as the window's machine has.
+void BM_Compile5MB(benchmark::State &state)
+{
+    const LargestChainFile file;
+    const std::string text = file.text();
+    Macchina machine;
+    machine.CompilaProgramma(text);
+    for (auto _ : state) {
+        machine.CompilaProgramma(text);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Compile5MB)->Unit(benchmark::kMillisecond);
+
 using bench::BM_ReferenceDenseLoop;
 BENCHMARK(BM_ReferenceDenseLoop);
 
@@ -442,5 +586,10 @@ int main(int argc, char **argv)
              0.25},
             {"BM_EditorPause5MB", "BM_EditorKeystroke5MB", Quantity::Time, Bound::AtMost, 0.5},
             {"BM_CaretBlink/1000000", "BM_CaretBlink/100", Quantity::Time, Bound::AtMost, 30},
+            {"BM_SwitchToEsecuzione5MB", "BM_Compile5MB", Quantity::Time, Bound::AtMost, 3},
+        },
+        {
+            {"BM_LoadRunClearRounds5MB/iterations:1", "growth", Bound::AtMost,
+             velmora::kMostGrowth},
         });
 }

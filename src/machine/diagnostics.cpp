@@ -192,6 +192,10 @@ void Diagnostics::diagnose(std::string_view text)
 
 void Diagnostics::update(std::string_view text)
 {
+    // The tables keep the room that the largest text took. A text far smaller than that starts
+    // afresh, so that a large program cleared or replaced by a small one gives its memory back.
+    if (text.size() < text_.capacity() / 4 && text_.capacity() > kRoomKept)
+        *this = Diagnostics();
     const std::string_view old = text_;
     const std::size_t prefix = commonPrefix(old, text);
     if (prefix == old.size() && prefix == text.size())

@@ -121,7 +121,8 @@ public:
     // Diagnoses text from scratch.
     void diagnose(std::string_view text);
     // Diagnoses text, reading again only the lines from the first to the last byte in which it
-    // differs from the text diagnosed last. Gives what diagnose(text) gives.
+    // differs from the text diagnosed last. Gives what diagnose(text) gives. A text far smaller
+    // than the largest one diagnosed is read whole, into tables of its own size.
     void update(std::string_view text);
 
     std::size_t lineCount() const { return lineStarts_.size(); }
@@ -173,6 +174,9 @@ private:
         PerLine<ParsedStatement> statements;
         PerLine<Finding> findings; // line numbers are set by analyse()
     };
+
+    // Bytes of text whose tables are kept whatever the text diagnosed next: a few thousand lines.
+    static constexpr std::size_t kRoomKept = std::size_t{1} << 16;
 
     void reset();
     void readLine(std::string_view line, bool first);

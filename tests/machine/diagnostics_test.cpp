@@ -367,6 +367,31 @@ TEST(Diagnostics, UpdatesGiveWhatAFreshDiagnosisGives)
     EXPECT_GT(linesChanged, 2000);
 }
 
+// "Pulisci" or a small program loaded after a large one: the small one is read afresh, and the
+// edits after it are diagnosed as ever.
+TEST(Diagnostics, UpdatesAfterALargeProgramGiveWhatAFreshDiagnosisGives)
+{
+    int wrappedTapes = 0;
+    Random random(7);
+    std::string large;
+    while (large.size() < 1'000'000)
+        large += smallProgram(random, wrappedTapes) + "\n";
+    Diagnostics kept;
+    kept.diagnose(large);
+    for (std::string text : {std::string(), smallProgram(random, wrappedTapes)}) {
+        kept.update(text);
+        ASSERT_EQ(differenceBetween(kept, diagnosed(text)), "");
+        for (int edit = 0; edit < 40; ++edit) {
+            text = edited(text, random, wrappedTapes);
+            kept.update(text);
+            ASSERT_EQ(differenceBetween(kept, diagnosed(text)), "")
+                << "edit " << edit << " to " << ::testing::PrintToString(text);
+        }
+        kept.update(large);
+        ASSERT_EQ(differenceBetween(kept, diagnosed(large)), "");
+    }
+}
+
 // The editor only ever updates its diagnosis. Each edit here types a new name, into a rule and
 // into the tape line; the names edited away must not stay behind.
 TEST(Diagnostics, UpdatesDropTheNamesNoLineUses)

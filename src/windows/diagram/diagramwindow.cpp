@@ -72,6 +72,11 @@ void TfrmDiagramma::follow(const MachineSession &session)
 void TfrmDiagramma::showProgram()
 {
     cycle_->follow(session_->history(), isVisible());
+    // Hidden, the window makes no diagram: that of a large program costs more time and memory
+    // than its compile. The show makes it.
+    programPending_ = !isVisible();
+    if (programPending_)
+        return;
     const Macchina &machine = session_->machine();
     LiveDiagram diagram = liveDiagram(machine.Istruzioni(), machine.Stati());
     // Every change of page compiles; the same program keeps its drawing.
@@ -113,6 +118,8 @@ bool TfrmDiagramma::event(QEvent *event)
 void TfrmDiagramma::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (programPending_)
+        showProgram();
     if (layoutPending_)
         startLayout();
     else

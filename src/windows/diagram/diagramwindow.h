@@ -93,6 +93,7 @@ private:
     LiveDiagram diagram_;
     // A diagram waits for dot until the window shows.
     bool layoutPending_ = false;
+    bool programPending_ = false; // a compile came while the window was hidden
     bool placed_ = false;
     // The marks drawn, which the machine's are compared with.
     std::optional<DiagramMarks> shownMarks_;

@@ -2,11 +2,13 @@
 
 #include "files/editortext.h"
 #include "files/programfile.h"
+#include "windows/widgets/freedmemory.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -79,9 +81,38 @@ ProgramEditor::ProgramEditor(QWidget *parent)
     // The current line's number stands out.
     connect(this, &QPlainTextEdit::cursorPositionChanged, gutter_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProgramEditor::viewChanged);
+    followDocument();
+    fitGutter();
+}
+
+void ProgramEditor::followDocument()
+{
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { fitLongLines(position, added); });
-    fitGutter();
+}
+
+// A document never gives back what its undo history took: the text that every edit removed and
+// a record per line inserted, for as long as it lives. A program loaded five times held five
+// programs' worth after "Pulisci". A new document, holding the text of now outside any undo step,
+// lets the replacement be the one step that Ctrl+Z takes back and the old document go.
+void ProgramEditor::startAfresh()
+{
+    QTextDocument *old = document();
+    // Qt deletes the first document, which the editor made itself; the later ones are ours.
+    const bool ours = old->parent() == this;
+    auto *fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setUndoRedoEnabled(false);
+    QTextCursor(fresh).insertText(old->toRawText());
+    fresh->setUndoRedoEnabled(true);
+    setExtraSelections({});
+    setDocument(fresh);
+    if (ours)
+        delete old;
+    followDocument();
 }
 
 int ProgramEditor::gutterWidth() const
@@ -320,6 +351,7 @@ bool ProgramEditor::admits(const QString &text)
 // pasted later switches the editor over in fitLongLines.
 void ProgramEditor::replaceText(const QString &text)
 {
+    startAfresh();
     setWordWrapMode(hasLongLine(text) ? QTextOption::WrapAnywhere
                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Positions are set inside the edit block, where the cursor lays out no line: a selection
@@ -331,6 +363,8 @@ void ProgramEditor::replaceText(const QString &text)
     cursor.setPosition(0);
     cursor.endEditBlock();
     setTextCursor(cursor);
+    // The old document, and the room that its successor outgrew, are free now.
+    giveBackFreedMemory();
 }
 
 void ProgramEditor::fitLongLines(int position, int added)

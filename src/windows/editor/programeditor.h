@@ -47,7 +47,8 @@ public:
     static QString refusalMessage();
 
     // Replaces the whole text in one edit that Ctrl+Z takes back, with the cursor and the view at
-    // its start, wrapping its lines in the way that stays fast for their length.
+    // its start, wrapping its lines in the way that stays fast for their length. The edits before
+    // it are forgotten, and with them the memory that their undo took.
     void replaceText(const QString &text);
 
 Q_SIGNALS:
@@ -67,6 +68,9 @@ protected:
 private:
     class Gutter;
 
+    void followDocument();
+    // Puts the text into a new document of its own, without the old one's undo history.
+    void startAfresh();
     void paintGutter(QPaintEvent *event);
     void fitGutter();
     void followView(const QRect &rect, int dy);

@@ -35,7 +35,7 @@ QString runStatusText(std::uint64_t steps, const std::optional<Halt> &halt, bool
 
 QString breakpointStatusText(std::uint64_t steps, const Halt &at)
 {
-    return runStatusText(steps, std::nullopt, false) +
+    return QStringLiteral("Passi: ") + stepCount(steps) +
            QStringLiteral(" — Fermo al punto di arresto: (%1, %2)")
                .arg(shownName(at.state), shownName(at.symbol));
 }

@@ -68,16 +68,32 @@ void StateList::fitBeside(const QWidget &label, QWidget &tape, int pageWidth)
     tape.setGeometry(place);
 }
 
+// Every switch of page compiles again, most often the same program: its states keep their
+// items, which a large program takes as long to make as to compile.
 void StateList::showStates()
 {
-    const QSignalBlocker blocker(this);
-    clear();
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(session_->machine().Stati().size()));
-    for (const auto &state : session_->machine().Stati())
-        names.append(shownName(state));
-    addItems(names);
+    const auto &stati = session_->machine().Stati();
+    if (!shows(stati)) {
+        const QSignalBlocker blocker(this);
+        clear();
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(stati.size()));
+        for (const auto &state : stati)
+            names.append(shownName(state));
+        addItems(names);
+    }
     showCurrentState();
+}
+
+bool StateList::shows(const std::vector<std::string> &stati) const
+{
+    if (count() != static_cast<int>(stati.size()))
+        return false;
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text() != shownName(stati[static_cast<std::size_t>(row)]))
+            return false;
+    }
+    return true;
 }
 
 void StateList::showCurrentState()

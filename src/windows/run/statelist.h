@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -41,6 +43,8 @@ protected:
 
 private:
     void showStates();
+    // Whether the items are the names of stati already.
+    bool shows(const std::vector<std::string> &stati) const;
     void showCurrentState();
 
     const MachineSession *session_ = nullptr;

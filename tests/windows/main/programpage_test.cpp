@@ -252,7 +252,8 @@ private Q_SLOTS:
     }
 
     // Every replacement of the text is one step that Ctrl+Z takes back, and Ctrl+Shift+Z
-    // redoes.
+    // redoes. The edits before it are forgotten, and with them the memory of their undo: a
+    // program loaded again and again would otherwise stay held once for every load.
     void aReplacedProgramComesBackWithUndo_data()
     {
         QTest::addColumn<QString>("action");
@@ -289,6 +290,9 @@ private Q_SLOTS:
         QCOMPARE(programText(), typed);
         QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(programText(), replacement);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(programText(), typed);
     }
 
     // A notch of the wheel over the list of examples passes by it unless it has the focus.
